@@ -256,7 +256,7 @@ void SyncModel::user_copy_bundle(int d) {
   // A file manager's copy beside the bundle, its annotation and id with it.
   const std::vector<nlohmann::json> bundles = entries_of(d, "bundle", false);
   if (bundles.empty()) return;
-  const std::string path = pick_of(bundles)["path"];
+  const std::string path = raw_path(devices_[d].library.to_string(), pick_of(bundles)["path"]);
   const std::string copy = path + " copy";
   std::error_code error;
   if (fs::exists((devices_[d].library / copy).to_string())) return;
@@ -810,7 +810,9 @@ void SyncModel::trace(const Device& device, const RunOutcome& outcome) const {
 }
 
 std::string SyncModel::edit(int d, const std::vector<std::string>& rest) {
-  const std::string out = scenario_.edit(devices_[d], rest);
+  std::vector<std::string> args = rest;
+  for (size_t i = 1; i < args.size(); ++i) args[i] = raw_path(devices_[d].library.to_string(), args[i]);
+  const std::string out = scenario_.edit(devices_[d], args);
   return out.empty() ? "done" : out;
 }
 

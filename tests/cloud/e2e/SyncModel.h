@@ -152,7 +152,11 @@ class SyncModel {
   static std::string annotation_id(const Path& file);
   // With VINDRAL_SYNC_MODEL_TRACE set: the run's lines but the calls.
   void trace(const Device& device, const RunOutcome& outcome) const;
+  // Runs an edit command of d; "done", or what it printed. Paths from a
+  // listing name their bytes that are not UTF-8 as U+FFFD: d's own are used.
   std::string edit(int d, const std::vector<std::string>& rest);
+  // The path below root that a listing shows as listed; listed when none does.
+  static std::string raw_path(const std::filesystem::path& root, const std::string& listed);
   // Logs a step, and with VINDRAL_SYNC_MODEL_TRACE set prints it.
   void note(const std::string& line);
   // The live bundles of a listing or a server snapshot: {id: {"title", "files", "path"}}.

@@ -209,6 +209,18 @@ std::map<std::string, std::string> SyncModel::elements_below(const fs::path& roo
   return out;
 }
 
+std::string SyncModel::raw_path(const fs::path& root, const std::string& listed) {
+  if (listed.find("\xEF\xBF\xBD") == std::string::npos) return listed;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it.depth() > 10) it.disable_recursion_pending();
+    const std::string rel = fs::relative(it->path(), root).string();
+    if (as_listed(rel) == listed) return rel;
+  }
+  return listed;
+}
+
 void SyncModel::note_copies(const std::vector<nlohmann::json>& bundles) {
   // A conflict copy is made beside its bundle, under its name or title with
   // the tag; a copy the sync gave a new id keeps its title. A copy whose
