@@ -14,6 +14,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <QString>
+#include <QUrl>
+
 #include "base/files/StoredTextCodec.h"
 #include "support/TestTime.h"
 
@@ -83,6 +86,11 @@ std::vector<SyncModel::Fault> SyncModel::run() {
 // ---- steps
 
 void SyncModel::start() {
+  if (backend_ == Backend::webdav) {
+    proxy_ = std::make_unique<WebDAVFaultProxy>();
+    EXPECT_GT(proxy_->port(), 0) << "the fault proxy did not start";
+    through_ = scenario_.proxy_task(*proxy_);
+  }
   // As the program's start-up, which gives a library root its description.
   for (int d = 0; d < 3; ++d) (void)edit(d, {"show", "."});  // the listings below show the libraries
   scenario_.add(devices_[0], "Site", "North");
@@ -164,11 +172,13 @@ void SyncModel::user_step(int d) {
   } else if (kind == 11) {
     user_copy_bundle(d);
   } else {
+    // A photo edit: the editing tool bar turns the photo.
     edited_path = pick_of(bundles)["path"];
     edited_field = "elements";
-    edited_value = "again " + n;
-    note(device.name + " edits an element of " + edited_path + ": " + edit(d, {"element", edited_path, edited_value}));
-    edited_value += "|";
+    const std::string degrees = pick({"90", "180", "270"});
+    edited_value = "rotation " + degrees + "|";
+    note(device.name + " turns the photo of " + edited_path + " to " + degrees + " degrees: " +
+         edit(d, {"rotate", edited_path, degrees}));
   }
   if (!edited_field.empty()) hold_to(d, bundles, edited_path, edited_field, edited_value);
   last_edit_second_[d] = now_second();
@@ -185,7 +195,8 @@ void SyncModel::hold_to(int d, const std::vector<nlohmann::json>& bundles, const
     if (b["path"] == path) id = b.value("id", "");
   refresh_device(d);
   for (const nlohmann::json& b : live_bundles(d))
-    if (b["id"] == id && b[field] == value) (field == "title" ? want_title_ : want_elements_)[id] = value;
+    if (b["id"] == id && (b[field] == value || (field == "elements" && b[field].get<std::string>().find(value) != std::string::npos)))
+      (field == "title" ? want_title_ : want_elements_)[id] = b[field];
 }
 
 void SyncModel::user_rename_folder(int d, const std::string& path, const std::string& n) {
@@ -245,7 +256,7 @@ void SyncModel::user_copy_bundle(int d) {
   // A file manager's copy beside the bundle, its annotation and id with it.
   const std::vector<nlohmann::json> bundles = entries_of(d, "bundle", false);
   if (bundles.empty()) return;
-  const std::string path = pick_of(bundles)["path"];
+  const std::string path = raw_path(devices_[d].library.to_string(), pick_of(bundles)["path"]);
   const std::string copy = path + " copy";
   std::error_code error;
   if (fs::exists((devices_[d].library / copy).to_string())) return;
@@ -323,7 +334,13 @@ void SyncModel::foreign_step() {
 void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std::string& vanish) {
   const std::vector<nlohmann::json> before = live_bundles(d);
   const std::set<std::string> undescribed = undescribed_picture_dirs();
-  const RunOutcome outcome = scenario_.sync(devices_[d], Path(), "", 0, "", env);
+  std::vector<std::string> with = env;
+  if (!unlistable_.empty()) {
+    std::string folders;
+    for (const std::string& inode : unlistable_) folders += (folders.empty() ? "" : ",") + inode;
+    with.push_back("VINDRAL_SYNC_UNLISTABLE=" + folders);
+  }
+  const RunOutcome outcome = run_of(d, with);
   last_run_second_[d] = now_second();
   std::string line = devices_[d].name + " syncs" + (vanish.empty() ? "" : " (" + vanish + " removed before its download)") +
                      ": " + (outcome.ok() ? "ok" : "'" + outcome.result + "'");
@@ -569,18 +586,57 @@ bool SyncModel::foreign_description_gone() {
   return true;
 }
 
+RunOutcome SyncModel::run_of(int d, const std::vector<std::string>& env) {
+  return scenario_.sync(devices_[d], through_, "", 0, "", env);
+}
+
 bool SyncModel::foreign_unlistable_folder() {
-  // Permissions bind neither root nor the devices that run as root; Apache
-  // runs as a user of its own.
-  if (backend_ == Backend::filesystem && geteuid() == 0) return false;
   const std::vector<std::string> folders = server_dirs(false);
   if (folders.empty()) return false;
   const std::string folder = pick(folders);
+  if (proxy_ && chance(50)) return foreign_refused_listing(folder);
   const Path path = scenario_.server_tree / folder;
   after_foreign_write(path);
   chmod(path.to_string().c_str(), 0311);
-  undo_.push_back({"server: make " + folder + " listable", [path] { chmod(path.to_string().c_str(), 0755); }});
+  // Permissions bind neither root nor the devices that run as root (Apache
+  // runs as a user of its own): the devices are told the folder instead.
+  std::string inode;
+  struct stat st {};
+  if (backend_ == Backend::filesystem && geteuid() == 0 && stat(path.to_string().c_str(), &st) == 0) {
+    inode = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    unlistable_.insert(inode);
+  }
+  undo_.push_back({"server: make " + folder + " listable", [this, path, inode] {
+                     chmod(path.to_string().c_str(), 0755);
+                     unlistable_.erase(inode);
+                   }});
   note("server: " + folder + " cannot be listed");
+  return true;
+}
+
+bool SyncModel::foreign_refused_listing(const std::string& folder) {
+  // The folder's own listing only: its parent still lists it. The path is
+  // the request's, so a rename on the server ends it as a fixed proxy would.
+  struct Answer {
+    const char* what;
+    const char* kind;
+    int status;
+  };
+  static const Answer answers[] = {{"403", "status", 403}, {"404", "status", 404}, {"410", "status", 410},
+                                   {"a cut reply", "truncate", 0}};
+  const Answer& answer = answers[source_.index(4)];
+  const std::string url = "/dav/" + scenario_.folder + "/" + QUrl::toPercentEncoding(QString::fromStdString(folder), "/").toStdString();
+  for (const std::string& path : {url, url + "/"}) {
+    WebDAVFaultProxy::Fault f;
+    f.kind = answer.kind;
+    f.method = "PROPFIND";
+    f.path = path;
+    if (answer.status) f.status = answer.status;
+    f.bytes = 40;
+    proxy_->add_fault(f);
+  }
+  undo_.push_back({"server: " + folder + " answers its listing again", [this] { proxy_->clear_faults(); }});
+  note("server: the listing of " + folder + " answers " + answer.what);
   return true;
 }
 
@@ -685,7 +741,7 @@ void SyncModel::end() {
   for (int round = 0; round < 2 || (round < 5 && acted); ++round) {
     acted = false;
     for (int d = 0; d < 3; ++d) {
-      const RunOutcome outcome = scenario_.sync(devices_[d]);
+      const RunOutcome outcome = run_of(d);
       for (const std::string& l : outcome.lines) acted |= l.rfind("action ", 0) == 0;
       last_run_second_[d] = now_second();
       note(devices_[d].name + " syncs: " + (outcome.ok() ? "ok" : "'" + outcome.result + "'"));
@@ -701,7 +757,7 @@ void SyncModel::end() {
   end_compare();
   // One more run plans nothing.
   for (int d = 0; d < 3; ++d) {
-    const RunOutcome outcome = scenario_.sync(devices_[d]);
+    const RunOutcome outcome = run_of(d);
     std::string planned;
     for (const std::string& l : outcome.lines)
       if (l.rfind("action ", 0) == 0) planned += " " + l.substr(7) + ";";
@@ -763,6 +819,13 @@ bool SyncModel::holds_description_below(const fs::path& dir) {
 
 // ---- helpers
 
+void SyncModel::note(const std::string& line) {
+  log_.push_back(line);
+  if (!std::getenv("VINDRAL_SYNC_MODEL_TRACE")) return;
+  std::printf("step %zu. %s\n", log_.size() - 1, line.c_str());
+  std::fflush(stdout);
+}
+
 void SyncModel::trace(const Device& device, const RunOutcome& outcome) const {
   if (!std::getenv("VINDRAL_SYNC_MODEL_TRACE")) return;
   std::string calls;
@@ -773,7 +836,9 @@ void SyncModel::trace(const Device& device, const RunOutcome& outcome) const {
 }
 
 std::string SyncModel::edit(int d, const std::vector<std::string>& rest) {
-  const std::string out = scenario_.edit(devices_[d], rest);
+  std::vector<std::string> args = rest;
+  for (size_t i = 1; i < args.size(); ++i) args[i] = raw_path(devices_[d].library.to_string(), args[i]);
+  const std::string out = scenario_.edit(devices_[d], args);
   return out.empty() ? "done" : out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A model run of the two-way sync: three devices (sync_device processes) and
 // one server, and a sequence of steps drawn from a StepSource: a user on a device
-// adds, edits, retitles, moves, deletes or restores; another system writes
+// adds, edits, turns the photo, retitles, moves, deletes or restores; another system writes
 // straight onto the server the shapes that other clients, backups and file
 // managers leave there; a device syncs. After every step it checks what a
 // user would miss: a photo gone from every device and the server that no
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@
 
 #include "cloud/e2e/Scenario.h"
 #include "cloud/e2e/StepSource.h"
+#include "cloud/support/WebDAVFaultProxy.h"
 
 namespace SyncScenarios {
 
@@ -76,6 +78,10 @@ class SyncModel {
   bool foreign_second_annotation();
   bool foreign_damaged_file();
   bool foreign_unlistable_folder();
+  // The folder's listing answered 403, 404, 410 or cut short by the proxy.
+  bool foreign_refused_listing(const std::string& folder);
+  // A run of d, through the proxy on WebDAV.
+  RunOutcome run_of(int d, const std::vector<std::string>& env = {});
   bool foreign_reserved_name();
   bool foreign_mark();
   bool foreign_nesting();
@@ -92,7 +98,8 @@ class SyncModel {
   bool foreign_description_gone();
   void user_rename_folder(int d, const std::string& path, const std::string& n);
   // Holds the sync to the value of field ("title", "elements") the user of d
-  // set on the bundle that was at path, once d's listing shows it.
+  // set on the bundle that was at path, once d's listing shows it (for
+  // "elements", a value that holds it: the photo's rotation goes with them).
   void hold_to(int d, const std::vector<nlohmann::json>& bundles, const std::string& path, const std::string& field,
                const std::string& value);
   void user_move(int d, const std::vector<nlohmann::json>& bundles, const std::vector<nlohmann::json>& folders,
@@ -147,8 +154,13 @@ class SyncModel {
   static std::string annotation_id(const Path& file);
   // With VINDRAL_SYNC_MODEL_TRACE set: the run's lines but the calls.
   void trace(const Device& device, const RunOutcome& outcome) const;
+  // Runs an edit command of d; "done", or what it printed. Paths from a
+  // listing name their bytes that are not UTF-8 as U+FFFD: d's own are used.
   std::string edit(int d, const std::vector<std::string>& rest);
-  void note(const std::string& line) { log_.push_back(line); }
+  // The path below root that a listing shows as listed; listed when none does.
+  static std::string raw_path(const std::filesystem::path& root, const std::string& listed);
+  // Logs a step, and with VINDRAL_SYNC_MODEL_TRACE set prints it.
+  void note(const std::string& line);
   // The live bundles of a listing or a server snapshot: {id: {"title", "files", "path"}}.
   static std::map<std::string, nlohmann::json> live_of_listing(const nlohmann::json& listing);
   // Every live bundle of device d (3: the server), twice when it is there
@@ -213,6 +225,13 @@ class SyncModel {
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged
+  // Server folders the devices may not list though they run as root:
+  // "device:inode" each, for VINDRAL_SYNC_UNLISTABLE.
+  std::set<std::string> unlistable_;
+  // On WebDAV every run goes through a fault proxy, so that a folder's
+  // listing can answer as a misrouting proxy or a failing server does.
+  std::unique_ptr<WebDAVFaultProxy> proxy_;
+  Path through_;  // the task through the proxy; empty on the file system
   // Per id, the last title and elements a user set; a copy's id: the id it copies.
   std::map<std::string, std::string> want_title_, want_elements_, source_of_;
   // The files of users' own in their libraries: device, path, bytes.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -196,6 +197,9 @@ std::map<std::string, std::string> SyncModel::elements_below(const fs::path& roo
     if (it->path().filename() != kAnnotationName || !it->is_regular_file(error)) continue;
     const nlohmann::json document = annotation_of(Path(it->path().string()));
     std::string texts;
+    if (document.contains("background") && document["background"].is_object() &&
+        document["background"].value("rotation", 0.0) != 0.0)
+      texts += "rotation " + std::to_string(std::lround(document["background"].value("rotation", 0.0))) + "|";
     if (document.contains("elements") && document["elements"].is_array())
       for (const nlohmann::json& element : document["elements"])
         if (element.is_object() && element.contains("text") && element["text"].is_string())
@@ -203,6 +207,18 @@ std::map<std::string, std::string> SyncModel::elements_below(const fs::path& roo
     out[as_listed(fs::relative(it->path().parent_path(), root).string())] = texts;
   }
   return out;
+}
+
+std::string SyncModel::raw_path(const fs::path& root, const std::string& listed) {
+  if (listed.find("\xEF\xBF\xBD") == std::string::npos) return listed;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it.depth() > 10) it.disable_recursion_pending();
+    const std::string rel = fs::relative(it->path(), root).string();
+    if (as_listed(rel) == listed) return rel;
+  }
+  return listed;
 }
 
 void SyncModel::note_copies(const std::vector<nlohmann::json>& bundles) {

@@ -23,7 +23,9 @@ Control (fake_common's paths, never journalled):
                               An entry is updated while its request runs.
   POST /_journal/clear
   POST /_fault                {"method": "PUT" (default "*": any),
-                               "path": fnmatch pattern of the path (default "*"),
+                               "path": fnmatch pattern of the path, as sent
+                                       or percent-encoded as canonical_path
+                                       spells it (default "*"),
                                "kind": drop_before | drop_after | status |
                                        truncate | stall | throttle,
                                "nth": the first matching request it hits (1),
@@ -57,13 +59,20 @@ import fake_common
 HOP_BY_HOP = {"connection", "keep-alive", "proxy-connection", "transfer-encoding", "te", "trailer", "upgrade"}
 
 
+def canonical_path(path):
+    """The path percent-encoded as a pattern spells it: every byte but letters,
+    digits, "-._~" and "/" as %XX in capitals, whatever the client encoded."""
+    return urllib.parse.quote(urllib.parse.unquote_to_bytes(path), safe="/")
+
+
 class ProxyState(fake_common.FakeState):
     def take_fault(self, method, path):
         with self.lock:
             for fault in self.faults:
                 if fault.get("method", "*") not in ("*", method):
                     continue
-                if not fnmatch.fnmatchcase(path, fault.get("path", "*")):
+                pattern = fault.get("path", "*")
+                if not fnmatch.fnmatchcase(path, pattern) and not fnmatch.fnmatchcase(canonical_path(path), pattern):
                     continue
                 fault["_seen"] = fault.get("_seen", 0) + 1
                 if fault["_seen"] < fault.get("nth", 1):

@@ -34,8 +34,13 @@
 //       FOLDER (made when missing); a taken name gets a free numbered one
 //   sync_device HOME LIBRARY element BUNDLE TEXT   an element edit: the
 //       bundle's elements become one text box holding TEXT
+//   sync_device HOME LIBRARY rotate BUNDLE DEGREES   a photo edit: the photo
+//       turned to DEGREES, as the editing tool bar's rotate buttons leave it
 //   sync_device HOME LIBRARY list   prints what the library lists, with each
 //       entry's deletion state and files, as one JSON array (LibraryListing.h)
+//
+// With VINDRAL_SYNC_UNLISTABLE set, the folders it names cannot be listed
+// (UnlistableFolders.h).
 //
 // With VINDRAL_SYNC_VANISH set to a part of a server path, a sync removes
 // the first file it downloads whose path holds that part from the server
@@ -62,6 +67,7 @@
 
 #include "CallPrintingStorage.h"
 #include "LibraryListing.h"
+#include "UnlistableFolders.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/RemoteStorageFactory.h"
 #include "cloud/support/CloudTexts.h"
@@ -244,6 +250,7 @@ int main(int argc, char** argv) {
   const std::string command = argv[3];
   SettingsSandbox settings(home);
   ScopedCloudTexts texts;
+  const UnlistableFolders unlistable;
   std::filesystem::create_directories(root.to_string());
   TestImageLibrary::install().set_root(root);
 
@@ -349,6 +356,19 @@ int run_edit(const Path& root, const Path& home, const std::string& command, int
                                                            {"width", 120.0},
                                                            {"text", text},
                                                            {"arrows", nlohmann::json::array()}}});
+    });
+    return changed && !bundle.value()->write_vnm_file() ? 0 : 1;
+  }
+  if (command == "rotate" && argc == 6) {
+    // As the editing tool bar's rotate buttons leave the annotation: the
+    // photo's rotation in its background.
+    auto bundle = DataBundle::open((root / std::string(argv[4])).to_string());
+    if (!bundle.ok()) return 1;
+    const double degrees = std::atof(argv[5]);
+    const bool changed = bundle.value()->update_vnm_file([&](VNMFile& vnm) {
+      nlohmann::json& background = vnm.document()["background"];
+      if (!background.is_object()) background = nlohmann::json::object();
+      background["rotation"] = degrees;
     });
     return changed && !bundle.value()->write_vnm_file() ? 0 : 1;
   }
