@@ -120,7 +120,10 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // than its file's, which the next run pushed again and other devices kept
 // as conflict copies of conflict copies; filesystem 18, a device that pushed
 // a photo again beside its copy that another system had moved and damaged on
-// the server, which left the photo twice everywhere once that copy read;
+// the server, which left the photo twice everywhere once that copy read,
+// and (with a server folder that cannot be listed also as root) a device
+// that followed a folder's rename on the server and lost the record of a
+// photo in it whose deletion waited on that folder, and pushed it again;
 // filesystem 30, a folder renamed on the server that lost its description
 // there, whose library copy went into a device's deleted entries with the
 // inner folder that had followed the server's; filesystem 11, two devices
