@@ -403,6 +403,23 @@ void SyncStateDatabase::follow_server_move(const Path& old_remote, const Path& n
   rebuild_indexes();
 }
 
+void SyncStateDatabase::follow_library_move(const Path& old_local, const Path& new_local) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (old_local == new_local) return;
+  std::vector<SyncStateItem> kept;
+  for (SyncStateItem& item : mItems) {
+    if (item.path.is_below_or_equal(old_local)) {
+      item.path = item.path.rebase(old_local, new_local);
+      if (item.local_path.is_below_or_equal(old_local)) item.local_path = item.local_path.rebase(old_local, new_local);
+      kept.push_back(std::move(item));
+    } else if (!item.path.is_below_or_equal(new_local)) {
+      kept.push_back(std::move(item));
+    }
+  }
+  mItems = std::move(kept);
+  rebuild_indexes();
+}
+
 std::vector<SyncStateItem> SyncStateDatabase::get_items_with_changed_local_path() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<SyncStateItem> moved;

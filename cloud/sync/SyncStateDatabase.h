@@ -104,6 +104,12 @@ class SyncStateDatabase {
   // or standing at either new place are removed: nothing is there to pair
   // with them.
   void follow_server_move(const Path& old_remote, const Path& new_remote, const Path& local);
+  // A library entry the sync moved from old_local to new_local to follow the
+  // server: the items at or below old_local take the new library paths and
+  // keep their remote paths, so an entry below whose action waits (a
+  // deletion held back) keeps its record. Items standing at the new place
+  // before are removed: nothing was there to pair with them.
+  void follow_library_move(const Path& old_local, const Path& new_local);
   // Copies of the items whose path differs from their local path, in order.
   std::vector<SyncStateItem> get_items_with_changed_local_path() const;
   // Zeroes both times of the items at or below p and the newest synced

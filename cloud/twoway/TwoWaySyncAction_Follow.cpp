@@ -86,7 +86,8 @@ void TwoWaySyncAction::follow_local_move(SyncActionPool& pool, const Path& root,
                                          const Path& new_folder, int type, const char* where) {
   const Path old_relative = old_folder.get_path_below(root, where);
   const Path new_relative = new_folder.get_path_below(root, where);
-  if (const std::shared_ptr<SyncStateDatabase> state = active_sync_state(where)) state->remove_items_below(old_relative);
+  if (const std::shared_ptr<SyncStateDatabase> state = active_sync_state(where))
+    state->follow_library_move(old_relative, new_relative);
   pool.rebase_local_paths(old_relative, new_relative);
   ChangeOperation op(new_folder.to_string(),
                      type == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle : ChangeOperation::project_folder,

@@ -127,7 +127,9 @@ const OnceFound kOnceFound[] = {
      "pushed again and other devices kept as conflict copies of conflict copies"},
     {Backend::filesystem, 18,
      "a device that pushed a photo again beside its copy that another system had moved and damaged on the server, "
-     "which left the photo twice everywhere once that copy read"},
+     "which left the photo twice everywhere once that copy read; and (with a server folder that cannot be listed "
+     "also as root) a device that followed a folder's rename on the server, lost the record of a photo in it whose "
+     "deletion waited on that folder, and pushed it again"},
     {Backend::filesystem, 30,
      "a folder renamed on the server that lost its description there, whose library copy went into a device's "
      "deleted entries with the inner folder that had followed the server's"},

@@ -177,6 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"AServerMoveToTheLibrarysNameKeepsTheLibraryPaths",
                  [](SyncStateDatabase& s) { s.follow_server_move(Path("r/a"), Path("s"), Path("a")); },
                  "a a/b a/bc b a/b/x", "a=s@0 a/b=s/b@0 a/bc=s/bc@0 b=r/b@0 a/b/x=s/b/x@0"},
+        // The library's a/b went to c, following the server: the records keep
+        // their server paths (an entry below whose deletion waits keeps its
+        // record), and the sync's own move is no move of the user's.
+        ItemCase{"ALibraryMoveTakesTheRecordsAlong",
+                 [](SyncStateDatabase& s) {
+                   s.follow_library_move(Path("a/b"), Path("c"));
+                   EXPECT_TRUE(s.get_items_with_changed_local_path().empty());
+                 },
+                 "a c a/bc b c/x", "a=r/a@0 c=r/a/b@0 a/bc=r/a/bc@0 b=r/b@0 c/x=r/a/b/x@0"},
+        ItemCase{"ALibraryMoveDropsTheRecordsAtTheNewPlace",
+                 [](SyncStateDatabase& s) { s.follow_library_move(Path("a/b"), Path("b")); }, "a b a/bc b/x",
+                 "a=r/a@0 b=r/a/b@0 a/bc=r/a/bc@0 b/x=r/a/b/x@0"},
+        ItemCase{"ALibraryMoveInPlaceKeepsEveryRecord",
+                 [](SyncStateDatabase& s) { s.follow_library_move(Path("a"), Path("a")); }, "a a/b a/bc b a/b/x",
+                 nullptr},
         ItemCase{"AnAppendedDuplicatePathIsOverwrittenFirstOnly",
                  [](SyncStateDatabase& s) {
                    // Two items of one path arise when a remote-path set meets a path already held.

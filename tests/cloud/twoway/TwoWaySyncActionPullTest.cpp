@@ -15,6 +15,7 @@
 #include "base/locks/VNLock.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
+#include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/support/CountingFakeStorage.h"
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncSandbox.h"
@@ -302,6 +303,44 @@ TEST_F(PullTest, AServerRenameMovesTheLibraryEntityItself) {
   EXPECT_FALSE(state->find_item_by_path(Path(local_path)));
   EXPECT_EQ(state->find_item_by_path(Path("Site/Renamed"))->remote_path, Path("Site/Renamed"));
   EXPECT_EQ(pool.get_local_path(Path("Site/Renamed")), Path("Site/Renamed"));
+}
+
+// The library's folder follows the server's rename while the deletion of a
+// photo in it waits on a server folder that cannot be listed: the photo's
+// record moves with the folder, so the next run holds the deletion back
+// again instead of pushing the photo as new beside the one the server hides.
+TEST_F(PullTest, AServerFolderRenameKeepsTheRecordOfAPhotoWhoseDeletionWaits) {
+  const std::string local_path = bundle->get_path().get_path_below(root(), "test").to_string();
+  ASSERT_EQ(Path(local_path).get_parent(), Path("Site"));
+  std::shared_ptr<ProjectFolder> site = std::dynamic_pointer_cast<ProjectFolder>(
+      DataEntity::open_entity((root() / "Site").to_string(), SyncEntity::kTypeFolder).value());
+  ASSERT_TRUE(site);
+  fs::create_directories((sandbox.server() / "Renamed").to_string());
+  fs::create_directories((sandbox.server() / "Dark").to_string());
+  fs::copy_file(site->get_ifd_path().to_string(), (sandbox.server() / "Renamed" / "project.ifd").to_string());
+  const std::string id = site->get_ifd()->id;
+  local.folder("Site", id, 10).bundle(local_path, "b", 10);
+  list_files_into(*local.at(local_path), bundle->get_path());
+  remote.folder("Renamed", id, 20).folder("Dark");
+  remote.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+  for (const std::string& p : {std::string("Site"), local_path}) {
+    SyncStateItem i;
+    i.path = i.local_path = i.remote_path = Path(p);
+    i.mod_time = 10;
+    state->set_item(i);
+  }
+  pool.set_run_time(1000);
+  pool.create_actions(local.tree(), remote.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+  std::vector<std::weak_ptr<VNLock>> held;
+  for (TwoWaySyncAction& a : pool.get_actions()) ASSERT_EQ(a.lock_local(held, pool), nullptr);
+  for (TwoWaySyncAction& a : pool.get_actions())
+    if (!a.mSkip) a.execute(pool, remote.tree());
+  ASSERT_TRUE(fs::exists((root() / "Renamed" / Path(local_path).get_last_part()).to_string()));
+  const Path moved = Path("Renamed") / Path(local_path).get_last_part();
+  const std::optional<SyncStateItem> item = state->find_item_by_path(moved);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->remote_path, Path(local_path));
+  EXPECT_FALSE(state->find_item_by_path(Path(local_path)));
 }
 
 TEST_F(PullTest, ALockRefusedOnTheRenamedFolderEndsThePull) {
