@@ -2018,6 +2018,41 @@ TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
   EXPECT_EQ(id_titled(snapshot(a.library), "One"), id_titled(snapshot(b.library), "One"));
 }
 
+// A deletes a photo that B moved into another folder meanwhile: A's run
+// brings it back at its new place and keeps the deleted one among its
+// deleted entries. Restored, that one is a copy beside the photo the sync
+// brought back, though the sync state still holds its old record: A's next
+// run gives it an id of its own and names it, and every library and the
+// server then hold each id once, the photo at its moved place.
+TEST_P(Scenario, APhotoRestoredBesideItsMovedSelfGetsAnIdOfItsOwn) {
+  const std::string hut = add(a, "Work", "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const std::string id = id_titled(snapshot(a.library), "Hut");
+  EXPECT_EQ(edit(b, {"move", hut, "Other"}), "");
+  EXPECT_EQ(edit(a, {"trash", hut}), "");
+  next_second();
+  expect_synced(b);
+  expect_synced(a);
+  ASSERT_EQ(copies_of(*this, a.library, id), std::vector<std::string>{"Other/Hut|Hut"});
+  EXPECT_EQ(edit(a, {"restore", hut}), "");
+  next_second();
+  const RunOutcome r = sync(a);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  EXPECT_EQ(named(r, "'" + hut + "' is a copy of 'Other/Hut' in this library"), 1) << describe(r);
+  for (const Device* d : {&b, &a, &b}) {
+    const RunOutcome next = sync(*d);
+    EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
+  }
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+    EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Other/Hut|Hut"}) << tree.to_string();
+  }
+}
+
 // Another system moves a synced folder into a folder of the server and
 // damages its description, while a device moves it there too: the device
 // pushes no second copy of its photos, names each at every run, and once
