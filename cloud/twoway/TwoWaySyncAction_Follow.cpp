@@ -86,7 +86,16 @@ void TwoWaySyncAction::follow_local_move(SyncActionPool& pool, const Path& root,
                                          const Path& new_folder, int type, const char* where) {
   const Path old_relative = old_folder.get_path_below(root, where);
   const Path new_relative = new_folder.get_path_below(root, where);
-  if (const std::shared_ptr<SyncStateDatabase> state = active_sync_state(where)) state->remove_items_below(old_relative);
+  // The records below it move along, their server places as recorded: an
+  // entry the run leaves out (a deletion held back) keeps its pairing, and
+  // nothing is left at the old place to pair a later entry there. What
+  // stood recorded at the new place, where the library held nothing, goes.
+  const std::shared_ptr<SyncStateDatabase> state = active_sync_state(where);
+  if (state && old_relative != new_relative) {
+    state->remove_items_below(new_relative);
+    state->rebase_paths(old_relative, new_relative);
+    state->rebase_local_paths(old_relative, new_relative);
+  }
   pool.rebase_local_paths(old_relative, new_relative);
   ChangeOperation op(new_folder.to_string(),
                      type == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle : ChangeOperation::project_folder,

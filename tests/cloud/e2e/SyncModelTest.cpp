@@ -128,11 +128,15 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // annotation files), and both pushed their moves; filesystem 38, a photo
 // deleted on a device while another moved it, which the device's run pulled
 // at its new place: restored from the deleted entries, the old one kept the
-// record of its old place and was pushed with the same id beside it.
+// record of its old place and was pushed with the same id beside it;
+// WebDAV 18, a device that took another device's rename of a folder while
+// the deletion of a photo moved out of it was held back (the server folder
+// holding it could not be listed): the rename dropped the photo's record,
+// and the next run pushed it again beside its unreadable server copy.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 38} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 38} : std::vector<uint32_t>{2, 5, 18});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

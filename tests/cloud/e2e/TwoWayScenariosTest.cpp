@@ -1375,17 +1375,23 @@ Path state_file_of(const Device& d) {
 
 // Another system's rename (or move) of a server entry that leaves it
 // unreadable: the entry is kept on every device, named at every run with
-// what holds it back, until it reads again; then its photos are there.
+// what holds it back, and never pushed again, until it reads again; then
+// its photos are there. A device that follows the rename of the folder it
+// was in keeps holding it back there.
 TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
   const struct {
     std::string name;
     std::string from, to;  // the server entry renamed
     std::string damaged;   // the file made garbage below its new place
     std::string kept;      // the device's entry that must stay
+    std::string folder_from = "", folder_to = "";  // a folder renamed readable before
+    std::string kept_since = "";                    // the kept entry once the device followed that
   } rows[] = {
       {"a bundle renamed, its annotation damaged", "Site/One", "Moved", "annotation.vnm", "Site/One"},
       {"a bundle moved, its annotation emptied", "Site/One", "Keep/One", "annotation.vnm", "Site/One"},
       {"a folder renamed, its description damaged", "Site", "Site2", "project.ifd", "Site"},
+      {"a bundle moved out of its renamed folder, its annotation damaged", "Site2/One", "Moved", "annotation.vnm",
+       "Site/One", "Site", "Site2", "Site2/One"},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
@@ -1396,6 +1402,8 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     const nlohmann::json all = snapshot(a.library);
     expect_synced(a);
     expect_synced(b);
+    if (!rows[row].folder_from.empty())
+      fs::rename((server_tree / rows[row].folder_from).to_string(), (server_tree / rows[row].folder_to).to_string());
     const Path to = server_tree / rows[row].to;
     fs::rename((server_tree / rows[row].from).to_string(), to.to_string());
     const Path damaged = to / rows[row].damaged;
@@ -1404,14 +1412,18 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     std::ofstream(damaged.to_string(), std::ios::trunc) << (row == 1 ? "" : "garbage");
     remove_server_cache(server_tree);
     next_second();
-    const std::string said = "'" + rows[row].kept + "' is no longer where it was on the server, but the server holds '" +
-                             rows[row].to + "', which cannot be read; '" + rows[row].kept + "' is kept until it can be read.";
+    const std::string since = rows[row].kept_since.empty() ? rows[row].kept : rows[row].kept_since;
+    std::set<const Device*> ran;
     for (const Device* d : {&a, &b, &a}) {
+      const std::string kept = ran.insert(d).second ? rows[row].kept : since;
+      const std::string said = "'" + kept + "' is no longer where it was on the server, but the server holds '" +
+                               rows[row].to + "', which cannot be read; '" + kept + "' is kept until it can be read.";
       const RunOutcome r = sync(*d);
       EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
       EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
       const std::map<std::string, std::string> entries = entries_of(*this, *d);
-      EXPECT_EQ(entries.count(rows[row].kept) ? entries.at(rows[row].kept) : "absent", "live") << d->name;
+      EXPECT_EQ(entries.count(since) ? entries.at(since) : "absent", "live") << d->name;
+      EXPECT_FALSE(fs::exists((server_tree / since).to_string())) << d->name << ": " << describe(r);
       EXPECT_TRUE(holds_title(*this, *d, "One")) << d->name;
       EXPECT_TRUE(holds_title(*this, *d, "Two")) << d->name;
     }
