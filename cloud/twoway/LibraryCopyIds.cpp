@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "base/core/StringUtils.h"
@@ -34,31 +36,58 @@ VNErrorPtr give_new_id(SyncEntity& entity, const Path& root) {
 
 }  // namespace
 
-std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> LibraryCopyIds::find_copies(
-    const SyncEntityTree& tree, const std::function<bool(const Path&)>& recorded) {
+LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
+                                                   const std::function<bool(const Path&)>& recorded,
+                                                   const std::function<bool(const SyncEntity&)>& pairs) {
   std::map<std::string, std::vector<std::shared_ptr<SyncEntity>>> by_id;
   for (const std::shared_ptr<SyncEntity>& entity : tree.get_entries())
     if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
       by_id[entity->mId].push_back(entity);
-  std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> copies;
+  const auto standing = [&](const std::shared_ptr<SyncEntity>& e) {
+    return recorded(e->mPath) && (!pairs || pairs(*e));
+  };
+  Copies copies;
   for (auto& [id, entities] : by_id) {
     if (entities.size() < 2) continue;
     std::sort(entities.begin(), entities.end(),
               [](const auto& a, const auto& b) { return a->mPath.to_string() < b->mPath.to_string(); });
-    auto found = std::find_if(entities.begin(), entities.end(), [&](const auto& e) { return recorded(e->mPath); });
-    // The recorded one keeps the id; without a record, the first in path order.
+    // The recorded one that pairs keeps the id; else a recorded one; else the first in path order.
+    auto found = std::find_if(entities.begin(), entities.end(), standing);
+    if (found == entities.end())
+      found = std::find_if(entities.begin(), entities.end(), [&](const auto& e) { return recorded(e->mPath); });
     const std::shared_ptr<SyncEntity> keeper = found != entities.end() ? *found : entities.front();
     for (const std::shared_ptr<SyncEntity>& entity : entities)
-      if (entity != keeper && !recorded(entity->mPath)) copies.emplace_back(entity, keeper);
+      if (entity != keeper && !standing(entity)) copies.emplace_back(entity, keeper);
   }
   return copies;
 }
 
-std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& local, const Path& root,
-                                                               const SyncStateDatabase& state) {
-  std::vector<std::pair<Path, VNErrorPtr>> renewed;
+LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                                           const SyncStateDatabase& state) {
+  // The ids the server holds readable.
+  std::set<std::string> on_server;
+  for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
+    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
+      on_server.insert(entity->mId);
   const auto recorded = [&](const Path& path) { return state.find_item_by_path(path).has_value(); };
-  for (const auto& [copy, keeper] : find_copies(local, recorded)) {
+  const auto pairs = [&](const SyncEntity& entity) {
+    const std::optional<SyncStateItem> item = state.find_item_by_path(entity.mPath);
+    if (!item || !on_server.count(entity.mId)) return true;
+    // What stands at the record's server place, or above it, and cannot be read may still be it.
+    for (Path at = item->remote_path;; at = at.get_parent()) {
+      const std::shared_ptr<SyncEntity> there = remote.find_entry(at);
+      if (there && there->mListError) return true;
+      if (there && at == item->remote_path) return there->mId.empty() || there->mId == entity.mId;
+      if (there || at.empty()) return false;
+    }
+  };
+  return find_copies(local, recorded, pairs);
+}
+
+std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& local, const SyncEntityTree& remote,
+                                                               const Path& root, const SyncStateDatabase& state) {
+  std::vector<std::pair<Path, VNErrorPtr>> renewed;
+  for (const auto& [copy, keeper] : find_library_copies(local, remote, state)) {
     VNErrorPtr failed = give_new_id(*copy, root);
     renewed.emplace_back(copy->mPath, failed ? failed
                                              : std::make_shared<VNError_Cloud_CopyGivenNewId>(copy->mPath.to_string(),

@@ -2,7 +2,10 @@
 // A file manager's copy of a library bundle carries its source's id, and two
 // live entries of one id would be one photo to every device. Before the plan
 // the copy the sync state does not record (of two unrecorded ones, the later
-// in path order) gets an id of its own.
+// in path order) gets an id of its own. A record whose server place no
+// longer holds the id, while the server holds it elsewhere, pairs nothing
+// (a bundle deleted here while another device moved it, which the run
+// pulled at its new place, then restored): it counts as none.
 #include <functional>
 #include <memory>
 #include <utility>
@@ -17,14 +20,21 @@ class SyncStateDatabase;
 
 class LibraryCopyIds {
  public:
+  using Copies = std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>>;
+
   // Gives each such bundle of local (the library at root) a new id, written
   // into its annotation and taken into its entity. One entry per bundle: its
   // library path and a VNError_Cloud_CopyGivenNewId, or why the write failed.
-  static std::vector<std::pair<Path, VNErrorPtr>> renew(SyncEntityTree& local, const Path& root,
-                                                        const SyncStateDatabase& state);
+  static std::vector<std::pair<Path, VNErrorPtr>> renew(SyncEntityTree& local, const SyncEntityTree& remote,
+                                                        const Path& root, const SyncStateDatabase& state);
+  // The bundles of local that renew gives a new id, each with the one that keeps the id.
+  static Copies find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                    const SyncStateDatabase& state);
   // The readable bundles of tree that carry the id of another one there and
-  // are not recorded (recorded(path)), each with the one that keeps the id:
-  // the recorded one, else the first in path order.
-  static std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> find_copies(
-      const SyncEntityTree& tree, const std::function<bool(const Path&)>& recorded);
+  // are not recorded (recorded(path)), or whose record pairs nothing
+  // (pairs(entity) false), each with the one that keeps the id: the first
+  // recorded one that pairs, else the first recorded one, else the first in
+  // path order. Without pairs, every record pairs.
+  static Copies find_copies(const SyncEntityTree& tree, const std::function<bool(const Path&)>& recorded,
+                            const std::function<bool(const SyncEntity&)>& pairs = {});
 };

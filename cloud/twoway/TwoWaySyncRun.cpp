@@ -228,7 +228,8 @@ VNErrorPtr TwoWaySyncRun::plan() {
   // What this run meets first must be newer than every record of an earlier run.
   pool_.set_run_time(state_ ? state_->begin_run(syncer_.now()) : syncer_.now());
   if (state_) {
-    for (auto& [path, named] : LibraryCopyIds::renew(local_tree_, library_->get_root_directory(), *state_)) {
+    const Path root = library_->get_root_directory();
+    for (auto& [path, named] : LibraryCopyIds::renew(local_tree_, remote_tree_, root, *state_)) {
       place_errors_.emplace_back(path.to_string(), named);
       ++failed_count_;
     }

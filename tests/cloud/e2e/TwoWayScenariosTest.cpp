@@ -1375,7 +1375,9 @@ Path state_file_of(const Device& d) {
 
 // Another system's rename (or move) of a server entry that leaves it
 // unreadable: the entry is kept on every device, named at every run with
-// what holds it back, until it reads again; then its photos are there.
+// what holds it back, and never pushed again, until it reads again; then
+// its photos are there. A device that follows the rename of the folder it
+// was in keeps holding it back there.
 TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
   const struct {
     std::string name;
@@ -1385,6 +1387,8 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     const char* made;      // what the file is made; null: it is taken away
     std::string holder;    // the server entry that holds the deletion back; none: its new place
     std::string photo;     // a picture the server still holds, below its new place
+    std::string folder_from = "", folder_to = "";  // a folder renamed readable before
+    std::string kept_since = "";                    // the kept entry once the device followed that
   } rows[] = {
       {"a bundle renamed, its annotation damaged", "Site/One", "Moved", "annotation.vnm", "Site/One", "garbage", "", "image.jpg"},
       {"a bundle moved, its annotation emptied", "Site/One", "Keep/One", "annotation.vnm", "Site/One", "", "", "image.jpg"},
@@ -1393,6 +1397,8 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
       // Its bundle is the server's own again: nothing in it syncs, and nothing
       // is deleted with it.
       {"a folder moved into a bundle", "Keep", "Site/One/Keep", "", "Keep", nullptr, "Site/One", "K/image.jpg"},
+      {"a bundle moved out of its renamed folder, its annotation damaged", "Site2/One", "Moved", "annotation.vnm",
+       "Site/One", "garbage", "", "image.jpg", "Site", "Site2", "Site2/One"},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
@@ -1403,6 +1409,8 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     const nlohmann::json all = snapshot(a.library);
     expect_synced(a);
     expect_synced(b);
+    if (!rows[row].folder_from.empty())
+      fs::rename((server_tree / rows[row].folder_from).to_string(), (server_tree / rows[row].folder_to).to_string());
     const Path to = server_tree / rows[row].to;
     fs::rename((server_tree / rows[row].from).to_string(), to.to_string());
     const bool moved_in = rows[row].damaged.empty();
@@ -1415,9 +1423,12 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
     remove_server_cache(server_tree);
     next_second();
     const std::string holder = rows[row].holder.empty() ? rows[row].to : rows[row].holder;
-    const std::string said = "'" + rows[row].kept + "' is no longer where it was on the server, but the server holds '" +
-                             holder + "', which cannot be read; '" + rows[row].kept + "' is kept until it can be read.";
+    const std::string since = rows[row].kept_since.empty() ? rows[row].kept : rows[row].kept_since;
+    std::set<const Device*> ran;
     for (const Device* d : {&a, &b, &a}) {
+      const std::string kept = ran.insert(d).second ? rows[row].kept : since;
+      const std::string said = "'" + kept + "' is no longer where it was on the server, but the server holds '" +
+                               holder + "', which cannot be read; '" + kept + "' is kept until it can be read.";
       const RunOutcome r = sync(*d);
       EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
       EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
@@ -1425,7 +1436,8 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
         EXPECT_EQ(lines_with(r, "'" + holder + "' holds the folder '" + rows[row].to + "' with photos"), 1)
             << d->name << ": " << describe(r);
       const std::map<std::string, std::string> entries = entries_of(*this, *d);
-      EXPECT_EQ(entries.count(rows[row].kept) ? entries.at(rows[row].kept) : "absent", "live") << d->name;
+      EXPECT_EQ(entries.count(since) ? entries.at(since) : "absent", "live") << d->name;
+      EXPECT_FALSE(fs::exists((server_tree / since).to_string())) << d->name << ": " << describe(r);
       EXPECT_TRUE(holds_title(*this, *d, "One")) << d->name;
       EXPECT_TRUE(holds_title(*this, *d, "Two")) << d->name;
     }
@@ -2099,6 +2111,41 @@ TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
     for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
   }
   EXPECT_EQ(id_titled(snapshot(a.library), "One"), id_titled(snapshot(b.library), "One"));
+}
+
+// A deletes a photo that B moved into another folder meanwhile: A's run
+// brings it back at its new place and keeps the deleted one among its
+// deleted entries. Restored, that one is a copy beside the photo the sync
+// brought back, though the sync state still holds its old record: A's next
+// run gives it an id of its own and names it, and every library and the
+// server then hold each id once, the photo at its moved place.
+TEST_P(Scenario, APhotoRestoredBesideItsMovedSelfGetsAnIdOfItsOwn) {
+  const std::string hut = add(a, "Work", "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const std::string id = id_titled(snapshot(a.library), "Hut");
+  EXPECT_EQ(edit(b, {"move", hut, "Other"}), "");
+  EXPECT_EQ(edit(a, {"trash", hut}), "");
+  next_second();
+  expect_synced(b);
+  expect_synced(a);
+  ASSERT_EQ(copies_of(*this, a.library, id), std::vector<std::string>{"Other/Hut|Hut"});
+  EXPECT_EQ(edit(a, {"restore", hut}), "");
+  next_second();
+  const RunOutcome r = sync(a);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  EXPECT_EQ(named(r, "'" + hut + "' is a copy of 'Other/Hut' in this library"), 1) << describe(r);
+  for (const Device* d : {&b, &a, &b}) {
+    const RunOutcome next = sync(*d);
+    EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
+  }
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+    EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Other/Hut|Hut"}) << tree.to_string();
+  }
 }
 
 // Another system moves a synced folder into a folder of the server and

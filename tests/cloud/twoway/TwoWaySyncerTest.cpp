@@ -1089,6 +1089,53 @@ TEST_F(SyncedWithinTheSecond, AServerMoveThatDamagesTheBundleDeletesNothing) {
       << ::testing::PrintToString(errors.lines);
 }
 
+// Another system renames a synced folder on the server and moves a photo
+// out of it with its annotation damaged: the library takes the folder's
+// new name, and the photo's deletion is held back. The record of the photo
+// moves with the folder, so the next run holds it back again instead of
+// pushing the photo as new beside its unreadable copy.
+TEST_F(TwoWaySyncerTest, APhotoHeldBackInAFolderTheLibraryRenamesStaysHeldBack) {
+  options.delete_local = true;
+  const std::shared_ptr<DataBundle> hut = library.import_photo(library.make_folder("Work", "Work"), "Hut");
+  ASSERT_TRUE(hut);
+  ASSERT_FALSE(run().get_error());
+  const std::string name = hut->get_path().get_last_part();
+  ASSERT_TRUE(on_server("Work/" + name));
+  fs::rename((sandbox.server() / "Work").to_string(), (sandbox.server() / "Renamed").to_string());
+  fs::rename((sandbox.server() / "Renamed" / name).to_string(), (sandbox.server() / "Moved").to_string());
+  const std::string annotation = fs_read_text(sandbox.server() / "Moved" / "annotation.vnm");
+  fs_write_text(sandbox.server() / "Moved" / "annotation.vnm", "garbage");
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  for (const std::string& at : {std::string("Work/"), std::string("Renamed/")}) {
+    SCOPED_TRACE(at);
+    auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
+    local_time->update_value(local_time->get_value() + 1);
+    ErrorLines errors;
+    syncer.add_callback(&errors);
+    VNResult<int32_t> next = run();
+    syncer.remove_callback(&errors);
+    ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
+    EXPECT_EQ(hut->get_deletion_timestamp(), 0);
+    EXPECT_TRUE(fs::exists((library.root() / "Renamed" / name).to_string()));
+    EXPECT_FALSE(on_server("Renamed/" + name));
+    EXPECT_EQ(std::count_if(errors.lines.begin(), errors.lines.end(),
+                            [&](const std::string& line) {
+                              return line.find("'" + at + name + "' is no longer where it was on the server, but "
+                                               "the server holds 'Moved'") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(errors.lines);
+  }
+  // Once it reads, the library follows it there.
+  fs_write_text(sandbox.server() / "Moved" / "annotation.vnm", annotation);
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  VNResult<int32_t> last = run();
+  ASSERT_FALSE(last.get_error()) << last.get_error()->get_full_message();
+  EXPECT_TRUE(fs::exists((library.root() / "Moved" / "annotation.vnm").to_string()));
+  EXPECT_FALSE(fs::exists((library.root() / "Renamed" / name).to_string()));
+  EXPECT_FALSE(on_server("Renamed/" + name));
+}
+
 TEST_F(TwoWaySyncerTest, MaintenanceRunsUnderTheWorkingState) {
   write_text_file(sandbox.server() / "server-dir.cache", "x");
   write_text_file(sandbox.server() / "server-dir.time", "5");
