@@ -147,8 +147,9 @@ const OnceFound kOnceFound[] = {
      "a photo moved into a bundle's server directory while its annotation was away, which lay inside a bundle once "
      "it came back, synced by no device and named by no run"},
     {Backend::filesystem, 38,
-     "a photo moved on one device and restored on another that had deleted it, whose restored copy kept the "
-     "record of its old place and was pushed with the same id beside it"},
+     "a photo deleted on a device while another moved it, which the device's run pulled at its new place: restored "
+     "from the deleted entries, the old one kept the record of its old place and was pushed with the same id beside "
+     "it"},
     {Backend::webdav, 18,
      "a device that took another device's rename of a folder while the deletion of a photo moved out of it was held "
      "back (the server folder holding it could not be listed): the rename dropped the photo's record, and the next "
