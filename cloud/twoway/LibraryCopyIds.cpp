@@ -7,6 +7,7 @@
 
 #include "base/core/StringUtils.h"
 #include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/synctree/LocalScanOptions.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/twoway/VNError_Cloud_CopyGivenNewId.h"
 #include "editcore/document/VNMFile.h"
@@ -54,11 +55,25 @@ std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>>
   return copies;
 }
 
+namespace {
+
+std::function<bool(const Path&)> recorded_in(const SyncStateDatabase& state) {
+  return [&state](const Path& path) { return state.find_item_by_path(path).has_value(); };
+}
+
+}  // namespace
+
+bool LibraryCopyIds::found_in(const Path& root, const SyncStateDatabase& state) {
+  SyncEntityTree local;
+  // A library that cannot be scanned holds none the run could renew.
+  if (local.fill_from_local_storage(root.to_string(), LocalScanOptions())) return false;
+  return !find_copies(local, recorded_in(state)).empty();
+}
+
 std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& local, const Path& root,
                                                                const SyncStateDatabase& state) {
   std::vector<std::pair<Path, VNErrorPtr>> renewed;
-  const auto recorded = [&](const Path& path) { return state.find_item_by_path(path).has_value(); };
-  for (const auto& [copy, keeper] : find_copies(local, recorded)) {
+  for (const auto& [copy, keeper] : find_copies(local, recorded_in(state))) {
     VNErrorPtr failed = give_new_id(*copy, root);
     renewed.emplace_back(copy->mPath, failed ? failed
                                              : std::make_shared<VNError_Cloud_CopyGivenNewId>(copy->mPath.to_string(),

@@ -22,6 +22,10 @@ class LibraryCopyIds {
   // library path and a VNError_Cloud_CopyGivenNewId, or why the write failed.
   static std::vector<std::pair<Path, VNErrorPtr>> renew(SyncEntityTree& local, const Path& root,
                                                         const SyncStateDatabase& state);
+  // Whether the library at root holds such a bundle now, read from a scan
+  // of its own. A file manager's copy raises no library change time, so a
+  // run that finds nothing else changed asks this before it ends early.
+  static bool found_in(const Path& root, const SyncStateDatabase& state);
   // The readable bundles of tree that carry the id of another one there and
   // are not recorded (recorded(path)), each with the one that keeps the id:
   // the recorded one, else the first in path order.

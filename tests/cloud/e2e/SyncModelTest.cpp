@@ -125,11 +125,13 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // there, whose library copy went into a device's deleted entries with the
 // inner folder that had followed the server's; filesystem 11, two devices
 // that moved one photo whose server directory could not be read (several
-// annotation files), and both pushed their moves.
+// annotation files), and both pushed their moves; filesystem 84, a file
+// manager's copy that a device's next run, finding no change time newer
+// than its last, never saw, so the library held its id twice.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 84} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);
