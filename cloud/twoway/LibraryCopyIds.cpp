@@ -9,6 +9,7 @@
 
 #include "base/core/StringUtils.h"
 #include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/synctree/LocalScanOptions.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/twoway/VNError_Cloud_CopyGivenNewId.h"
 #include "editcore/document/VNMFile.h"
@@ -62,6 +63,21 @@ LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
   return copies;
 }
 
+namespace {
+
+std::function<bool(const Path&)> recorded_in(const SyncStateDatabase& state) {
+  return [&state](const Path& path) { return state.find_item_by_path(path).has_value(); };
+}
+
+}  // namespace
+
+bool LibraryCopyIds::found_in(const Path& root, const SyncStateDatabase& state) {
+  SyncEntityTree local;
+  // A library that cannot be scanned holds none the run could renew.
+  if (local.fill_from_local_storage(root.to_string(), LocalScanOptions())) return false;
+  return !find_copies(local, recorded_in(state)).empty();
+}
+
 LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
                                                            const SyncStateDatabase& state) {
   // The ids the server holds readable.
@@ -69,7 +85,7 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
   for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
     if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
       on_server.insert(entity->mId);
-  const auto recorded = [&](const Path& path) { return state.find_item_by_path(path).has_value(); };
+  const std::function<bool(const Path&)> recorded = recorded_in(state);
   const auto pairs = [&](const SyncEntity& entity) {
     const std::optional<SyncStateItem> item = state.find_item_by_path(entity.mPath);
     if (!item || !on_server.count(entity.mId)) return true;

@@ -30,6 +30,10 @@ class LibraryCopyIds {
   // The bundles of local that renew gives a new id, each with the one that keeps the id.
   static Copies find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const SyncStateDatabase& state);
+  // Whether the library at root holds such a bundle now, read from a scan
+  // of its own. A file manager's copy raises no library change time, so a
+  // run that finds nothing else changed asks this before it ends early.
+  static bool found_in(const Path& root, const SyncStateDatabase& state);
   // The readable bundles of tree that carry the id of another one there and
   // are not recorded (recorded(path)), or whose record pairs nothing
   // (pairs(entity) false), each with the one that keeps the id: the first

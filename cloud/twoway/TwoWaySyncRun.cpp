@@ -137,8 +137,14 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
   } else if (has_server_time_ && server_time_ > last_use_) {
     run_log("sync_required C");
   } else if (complete && !times_differ_) {
-    run_log("no sync required");
-    return false;
+    // A file manager's copy changes the library without raising its change
+    // time: the run goes on to give it an id of its own and to push it.
+    if (!library_ || !LibraryCopyIds::found_in(library_->get_root_directory(), *state_)) {
+      run_log("no sync required");
+      return false;
+    }
+    run_log("sync_required D");
+    local_changes_ = true;
   }
   if (!complete) run_log("sync_required E");
   return true;

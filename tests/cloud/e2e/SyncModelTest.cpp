@@ -154,6 +154,9 @@ const OnceFound kOnceFound[] = {
      "a device that took another device's rename of a folder while the deletion of a photo moved out of it was held "
      "back (the server folder holding it could not be listed): the rename dropped the photo's record, and the next "
      "run pushed it again beside its unreadable server copy"},
+    {Backend::filesystem, 84,
+     "a file manager's copy that a device's next run, finding no change time newer than its last, never saw, so the "
+     "library held its id twice"},
 };
 
 class OnceFoundSequence : public Model {

@@ -2086,7 +2086,8 @@ TEST_P(Scenario, AConflictCopyNamedOtherwiseOnTheServerKeepsItsPairing) {
 // A file manager's copy of a synced bundle beside it, and two copies of a
 // bundle never synced: each copy the sync state does not record (of two
 // unrecorded ones, the later by path) syncs as a photo of its own, named
-// once; every library and the server hold each id once.
+// once, also when it is the library's only change; every library and the
+// server hold each id once.
 TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
   const std::string one = add(a, "Site", "One");
   expect_synced(a);
@@ -2104,13 +2105,25 @@ TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
   EXPECT_TRUE(again.ok()) << describe(again);
   EXPECT_EQ(lines_with(again, "action PUSH_UPDATE"), 0) << describe(again);
   expect_synced(b);
-  for (const Path& tree : {a.library, b.library, server_tree}) {
-    std::map<std::string, int> ids;
-    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
-    EXPECT_EQ(ids.size(), 4u) << tree.to_string();
-    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
-  }
+  const auto each_once = [&](size_t photos) {
+    for (const Path& tree : {a.library, b.library, server_tree}) {
+      std::map<std::string, int> ids;
+      for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+      EXPECT_EQ(ids.size(), photos) << tree.to_string();
+      for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
+    }
+  };
+  each_once(4);
   EXPECT_EQ(id_titled(snapshot(a.library), "One"), id_titled(snapshot(b.library), "One"));
+  // A copy made while nothing else changed raises no change time of the
+  // library: the run still finds it, gives it its id and pushes it.
+  expect_synced(b);
+  fs::copy((b.library / one).to_string(), (b.library / (one + " again")).to_string(), fs::copy_options::recursive);
+  const RunOutcome alone = sync(b);
+  EXPECT_EQ(alone.result, "ok") << describe(alone);
+  EXPECT_EQ(named(alone, "'" + one + " again' is a copy of '" + one + "'"), 1) << describe(alone);
+  expect_synced(a);
+  each_once(5);
 }
 
 // A deletes a photo that B moved into another folder meanwhile: A's run

@@ -192,6 +192,25 @@ TEST_F(TwoWaySyncerTest, FirstRunSyncsAndTheNextFindsNothingToDo) {
   EXPECT_EQ(calls.lines, (std::vector<std::string>{"working 1", "check", "working 0"}));
 }
 
+// A file manager's copy of a bundle raises no change time of the library:
+// the next run still goes through, names the copy given an id of its own
+// and pushes it.
+TEST_F(TwoWaySyncerTest, AFileManagersCopyIsSyncedThoughNothingElseChanged) {
+  fill_library();
+  ASSERT_FALSE(run().get_error());
+  std::string name;
+  for (const auto& e : fs::directory_iterator((library.root() / "Site").to_string()))
+    if (fs::exists(e.path() / "annotation.vnm")) name = e.path().filename().string();
+  ASSERT_FALSE(name.empty());
+  const Path site = library.root() / "Site";
+  fs::copy((site / name).to_string(), (site / (name + "Copy")).to_string(), fs::copy_options::recursive);
+  calls.lines.clear();
+  VNResult<int32_t> copied = run();
+  ASSERT_FALSE(copied.get_error()) << copied.get_error()->get_full_message();
+  EXPECT_EQ(std::count(calls.lines.begin(), calls.lines.end(), "sync-error NOP Site/" + name + "Copy"), 1);
+  EXPECT_TRUE(on_server("Site/" + name + "Copy"));
+}
+
 // A service whose requests are JSON cannot store a library name that is not
 // UTF-8: the folder holding it is an unusable name's folder, reported as the
 // run's error and left alone, while the rest syncs; the run is not complete.
