@@ -1809,10 +1809,10 @@ std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const st
   return found;
 }
 
-// A photo moved (or its folder) on one device and retitled or moved on the
-// other ends as one bundle of its id in each library and on the server: a
-// move meeting an edit at the moved place with the edit, of two moves the
-// one pushed first.
+// A photo moved (or its folder, or into a new folder) on one device and
+// retitled or moved on the other ends as one bundle of its id in each
+// library and on the server: a move meeting an edit at the moved place with
+// the edit, of two moves the one pushed first.
 TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
   const struct {
     std::string name;
@@ -1829,6 +1829,12 @@ TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
        {"title", "Site/North", "Renamed"}, "Far/Site/North|Renamed"},
       {"retitled, then its folder moved on a device not synced since", {"title", "Site/North", "Renamed"},
        {"move", "Site", "Far"}, "Far/Site/North|Renamed"},
+      // A folder the moving device made and pushes in the same run is the
+      // place: the retitled server entry moves into it.
+      {"retitled, then moved into a new folder on a device not synced since", {"title", "Site/North", "Renamed"},
+       {"move", "Site/North", "New"}, "New/North|Renamed"},
+      {"retitled, then moved into a new folder inside a new folder", {"title", "Site/North", "Renamed"},
+       {"move", "Site/North", "New/Inner"}, "New/Inner/North|Renamed"},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
