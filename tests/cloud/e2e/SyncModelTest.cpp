@@ -129,11 +129,13 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // in a folder renamed on one device, whose new folder the run pushed as
 // new, while the server held the photo retitled by another device: pulled
 // at its old place and pushed at its new, it stood twice and the edit of
-// the renaming device went to a copy with an id of its own.
+// the renaming device went to a copy with an id of its own; filesystem 36,
+// a server bundle whose photo another system took away, which a device
+// holding it read as whole and passed over without a word.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 35} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 35, 36} : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

@@ -1762,6 +1762,30 @@ TEST_P(Scenario, ABundleWhoseAnnotationWentAtItsDownloadIsListedAgainByTheNextDe
   EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
 }
 
+// The same with the photo: a device that holds the bundle whole names the
+// server's copy without its photo at its run, keeps its own, and the rest
+// syncs; put back, the photo reaches the new device.
+TEST_P(Scenario, APhotoThatWentAtItsDownloadIsNamedByTheDeviceThatHoldsTheBundle) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome vanished = sync(c, Path(), "", 0, "", {"VINDRAL_SYNC_VANISH=" + one + "/image.jpg"});
+  EXPECT_EQ(vanished.failed_actions, 1) << describe(vanished);
+  ASSERT_FALSE(fs::exists((server_tree / one / "image.jpg").to_string()));
+  add(b, "Site", "Two");
+  const RunOutcome next = sync(b);
+  EXPECT_EQ(next.result, "ok") << describe(next);
+  EXPECT_EQ(named(next, "The server file '" + one + "/image.jpg' cannot be read"), 1) << describe(next);
+  EXPECT_TRUE(fs::is_regular_file((b.library / one / "image.jpg").to_string()));
+  EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
+  fs::copy_file((b.library / one / "image.jpg").to_string(), (server_tree / one / "image.jpg").to_string());
+  give_to_server(server_tree, server_tree / one / "image.jpg");
+  remove_server_cache(server_tree);
+  next_second();
+  expect_synced(c);
+  EXPECT_TRUE(fs::is_regular_file((c.library / one / "image.jpg").to_string()));
+}
 
 // A folder whose description was damaged, then renamed by another system with
 // a good description before the next run: the next run lists the parent of
