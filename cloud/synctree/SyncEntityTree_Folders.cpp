@@ -271,7 +271,8 @@ VNErrorPtr read_description(RemoteStorage& storage, SyncEntity& entity, const Pa
 // Whether seen holds a file of name, in any letter case.
 bool lists_file(const std::vector<SyncEntityFile>& seen, const std::string& name) {
   std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
   return std::any_of(seen.begin(), seen.end(), [&](const SyncEntityFile& f) {
     return f.mFilename.size() == lower.size() && ends_with_ignoring_case(f.mFilename, lower);
   });
