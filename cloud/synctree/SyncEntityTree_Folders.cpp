@@ -269,11 +269,22 @@ VNErrorPtr read_description(RemoteStorage& storage, SyncEntity& entity, const Pa
   return nullptr;
 }
 
+// Whether seen holds a file of name, in any letter case.
+bool lists_file(const std::vector<SyncEntityFile>& seen, const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  return std::any_of(seen.begin(), seen.end(), [&](const SyncEntityFile& f) {
+    return f.mFilename.size() == lower.size() && ends_with_ignoring_case(f.mFilename, lower);
+  });
+}
+
 // Makes entity the bundle of the server annotation file at file, likewise; a
 // referenced name that cannot be a local path part gives it
-// VNError_Cloud_UnsafeServerName (shown names its folder) as mListError.
+// VNError_Cloud_UnsafeServerName (shown names its folder) as mListError, a
+// photo that seen (the folder's listed files) lacks the unreadable file.
 VNErrorPtr read_annotation(RemoteStorage& storage, SyncEntity& entity, const Path& file, const std::string& shown,
-                           bool& of_the_file) {
+                           const std::vector<SyncEntityFile>& seen, bool& of_the_file) {
   VNMFile vnm;
   VNResult<std::vector<uint8_t>> bytes = fetch_and_parse(
       storage, file, kAnnotationDownloadName, [&](const std::string& text) { return vnm.parse_text(text).get_error(); },
@@ -292,6 +303,14 @@ VNErrorPtr read_annotation(RemoteStorage& storage, SyncEntity& entity, const Pat
       continue;
     }
     entity.mFiles.push_back(SyncEntityFile{referenced.filename, referenced.mime_type, false, {}});
+    // Another system took the photo away: no whole bundle to pull, and a
+    // device that holds it must not take the server's copy for whole.
+    if (referenced.kind == 0 && !lists_file(seen, referenced.filename) && !entity.mListError) {
+      const std::string photo = (file.get_parent() / referenced.filename).to_string();
+      auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(photo);
+      error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(photo));
+      entity.mListError = error;
+    }
   }
   // Without its elements the bundle's other files are unknown; a pull
   // or a push must not take the missing ones for gone.
@@ -459,7 +478,7 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
     // A bundle's every file is its own: a temporary or a mark pulled would
     // be taken for debris or delete the image.
     if (listed.reserved) entity->mListError = std::make_shared<VNError_Cloud_UnsafeServerName>(shown, *listed.reserved);
-    unreadable = read_annotation(*storage, *entity, file, shown, of_the_file);
+    unreadable = read_annotation(*storage, *entity, file, shown, listed.seen, of_the_file);
   }
   if (unreadable && !of_the_file) {
     add_error(naming<VNError_Cloud_CannotDownloadFile>(unreadable, file.to_string()));

@@ -227,10 +227,12 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
     const std::shared_ptr<SyncStateDatabase>& state) const {
   std::vector<size_t> lone_local, lone_remote;
   std::unordered_map<std::string, int> remote_bundles_of_id;
-  // Server folders this run pulls, whose content has a place in the library
-  // once they are made: another device may have moved the entry into a new
-  // folder. The records come in pre-order, a folder before its content.
-  std::unordered_set<std::string> pulled_folders;
+  // Folders this run pulls or pushes, whose content has a place on the
+  // other side once they are made: another device may have moved the entry
+  // into a new folder, or this library into one of its own (a folder it
+  // made or renamed). The records come in pre-order, a folder before its
+  // content.
+  std::unordered_set<std::string> pulled_folders, pushed_folders;
   for (size_t i = 0; i < mActions.size(); ++i) {
     const TwoWaySyncAction& action = mActions[i];
     if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mId.empty())
@@ -238,15 +240,15 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
     if (action.mLocal && action.mRemote) continue;
     const std::shared_ptr<SyncEntity>& entity = action.mLocal ? action.mLocal : action.mRemote;
     if (entity->mPath.empty() || (action.mLocal && entity->mListError)) continue;
-    if (action.mLocal && entity->mType != SyncEntity::kTypeDataBundle) continue;
     const Path parent = entity->mPath.get_parent();
-    const bool parent_paired = action.mLocal ? is_paired_local_path(parent)
+    const bool parent_paired = action.mLocal ? is_paired_local_path(parent) || pushed_folders.count(parent.to_string())
                                              : is_paired_remote_path(parent) || pulled_folders.count(parent.to_string());
     if (!parent_paired) continue;
+    const bool made = !action.mSkip && action.mAction == (action.mLocal ? SyncAction::PUSH_NEW : SyncAction::PULL_NEW);
+    if (entity->mType == SyncEntity::kTypeFolder && !entity->mListError && made)
+      (action.mLocal ? pushed_folders : pulled_folders).insert(entity->mPath.to_string());
+    if (action.mLocal && entity->mType != SyncEntity::kTypeDataBundle) continue;
     (action.mLocal ? lone_local : lone_remote).push_back(i);
-    if (!action.mLocal && entity->mType == SyncEntity::kTypeFolder && !entity->mListError &&
-        action.mAction == SyncAction::PULL_NEW && !action.mSkip)
-      pulled_folders.insert(entity->mPath.to_string());
   }
   if (lone_local.empty()) return {};
   std::vector<std::pair<size_t, size_t>> joins;  // local-only record, server-only record
@@ -285,9 +287,9 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
   // A library bundle left alone in its folder pair is one entry with the
   // server entry its record names, whatever the names, else with the one
   // live server bundle of its id elsewhere (moved or renamed there). Apart,
-  // a move meeting an edit would stand twice. Only from a library folder
-  // paired on both sides, into a server folder paired or pulled by this
-  // run, so that the moved side has a place to go.
+  // a move meeting an edit would stand twice. Only between folders paired
+  // on both sides or made on the other side by this run (pulled, pushed),
+  // so that the moved side has a place to go.
   if (!state) return;
   follow_server_renames(state);
   const std::vector<std::pair<size_t, size_t>> joins = find_bundles_paired_elsewhere(state);

@@ -157,6 +157,13 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 84,
      "a file manager's copy that a device's next run, finding no change time newer than its last, never saw, so the "
      "library held its id twice"},
+    {Backend::filesystem, 35,
+     "a photo in a folder renamed on one device, whose new folder the run pushed as new, while the server held the "
+     "photo retitled by another device: pulled at its old place and pushed at its new, it stood twice and the edit "
+     "of the renaming device went to a copy with an id of its own"},
+    {Backend::filesystem, 36,
+     "a server bundle whose photo another system took away, which a device holding it read as whole and passed over "
+     "without a word"},
 };
 
 class OnceFoundSequence : public Model {

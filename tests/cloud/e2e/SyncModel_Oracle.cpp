@@ -408,13 +408,34 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
   std::map<std::string, nlohmann::json> on_device, on_server;
   for (const nlohmann::json& b : live_bundles(d)) on_device[b["id"]] = b;
   for (const nlohmann::json& b : live_bundles(kServer)) on_server[b["id"]] = b;
+  // The device's folders that hold what a server folder holds, by the ids
+  // of their bundles: a line may name a server entry by the device's folder
+  // above it (one renamed there under a name the sync refuses).
+  std::map<std::string, std::set<std::string>> device_folders;
+  for (const auto& [id, b] : on_server) {
+    auto it = on_device.find(id);
+    if (it != on_device.end())
+      device_folders[Path(b["path"].get<std::string>()).get_parent().to_string()].insert(
+          Path(it->second["path"].get<std::string>()).get_parent().to_string());
+  }
+  const auto named_on_server = [&](const std::string& path) {
+    if (named(path)) return true;
+    for (std::string at = Path(path).get_parent().to_string(); !at.empty(); at = Path(at).get_parent().to_string()) {
+      auto it = device_folders.find(at);
+      if (it != device_folders.end())
+        for (const std::string& folder : it->second)
+          if (!folder.empty() && named(folder + path.substr(at.size()))) return true;
+      if (Path(at).get_parent().to_string() == at) break;
+    }
+    return false;
+  };
   std::string left;
   for (const auto& [id, b] : on_server) {
     auto it = on_device.find(id);
     if (it == on_device.end()) {
-      if (!named(b["path"])) left += "\n  the server's " + b.dump() + " is not on " + devices_[d].name;
-    } else if ((it->second["title"] != b["title"] || it->second["files"] != b["files"]) && !named(b["path"]) &&
-               !named(it->second["path"])) {
+      if (!named_on_server(b["path"])) left += "\n  the server's " + b.dump() + " is not on " + devices_[d].name;
+    } else if ((it->second["title"] != b["title"] || it->second["files"] != b["files"]) &&
+               !named_on_server(b["path"]) && !named(it->second["path"])) {
       left += "\n  the server's " + b.dump() + " is " + it->second.dump() + " on " + devices_[d].name;
     }
   }

@@ -1817,6 +1817,30 @@ TEST_P(Scenario, ABundleWhoseAnnotationWentAtItsDownloadIsListedAgainByTheNextDe
   EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
 }
 
+// The same with the photo: a device that holds the bundle whole names the
+// server's copy without its photo at its run, keeps its own, and the rest
+// syncs; put back, the photo reaches the new device.
+TEST_P(Scenario, APhotoThatWentAtItsDownloadIsNamedByTheDeviceThatHoldsTheBundle) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome vanished = sync(c, Path(), "", 0, "", {"VINDRAL_SYNC_VANISH=" + one + "/image.jpg"});
+  EXPECT_EQ(vanished.failed_actions, 1) << describe(vanished);
+  ASSERT_FALSE(fs::exists((server_tree / one / "image.jpg").to_string()));
+  add(b, "Site", "Two");
+  const RunOutcome next = sync(b);
+  EXPECT_EQ(next.result, "ok") << describe(next);
+  EXPECT_EQ(named(next, "The server file '" + one + "/image.jpg' cannot be read"), 1) << describe(next);
+  EXPECT_TRUE(fs::is_regular_file((b.library / one / "image.jpg").to_string()));
+  EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
+  fs::copy_file((b.library / one / "image.jpg").to_string(), (server_tree / one / "image.jpg").to_string());
+  give_to_server(server_tree, server_tree / one / "image.jpg");
+  remove_server_cache(server_tree);
+  next_second();
+  expect_synced(c);
+  EXPECT_TRUE(fs::is_regular_file((c.library / one / "image.jpg").to_string()));
+}
 
 // A folder whose description was damaged, then renamed by another system with
 // a good description before the next run: the next run lists the parent of
@@ -1864,10 +1888,10 @@ std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const st
   return found;
 }
 
-// A photo moved (or its folder) on one device and retitled or moved on the
-// other ends as one bundle of its id in each library and on the server: a
-// move meeting an edit at the moved place with the edit, of two moves the
-// one pushed first.
+// A photo moved (or its folder, or into a new folder) on one device and
+// retitled or moved on the other ends as one bundle of its id in each
+// library and on the server: a move meeting an edit at the moved place with
+// the edit, of two moves the one pushed first.
 TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
   const struct {
     std::string name;
@@ -1884,6 +1908,12 @@ TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
        {"title", "Site/North", "Renamed"}, "Far/Site/North|Renamed"},
       {"retitled, then its folder moved on a device not synced since", {"title", "Site/North", "Renamed"},
        {"move", "Site", "Far"}, "Far/Site/North|Renamed"},
+      // A folder the moving device made and pushes in the same run is the
+      // place: the retitled server entry moves into it.
+      {"retitled, then moved into a new folder on a device not synced since", {"title", "Site/North", "Renamed"},
+       {"move", "Site/North", "New"}, "New/North|Renamed"},
+      {"retitled, then moved into a new folder inside a new folder", {"title", "Site/North", "Renamed"},
+       {"move", "Site/North", "New/Inner"}, "New/Inner/North|Renamed"},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);

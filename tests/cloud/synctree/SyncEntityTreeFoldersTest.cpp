@@ -461,6 +461,16 @@ TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
        },
        [](CountingFakeStorage&) {}, {"", "A", "A/B"}, "A/B",
        "The server file 'A/B/annotation.vnm' cannot be read; its folder is not synced."},
+      // Another system took the photo away: the devices that hold the
+      // bundle name it rather than take the server's copy for whole.
+      {"the photo of a bundle is gone",
+       [](ServerTreeTest& t) {
+         t.put_folder("A");
+         t.put_bundle("A/B");
+         fs::remove((t.server() / "A" / "B" / "image.jpg").to_string());
+       },
+       [](CountingFakeStorage&) {}, {"", "A", "A/B"}, "A/B",
+       "The server file 'A/B/image.jpg' cannot be read; its folder is not synced."},
       {"description does not parse",
        [](ServerTreeTest& t) {
          t.put_folder("A");

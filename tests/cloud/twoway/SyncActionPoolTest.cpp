@@ -597,6 +597,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       t.folder("Keep", "fk", 10).folder("Site", "fs", 10).bundle(one_at, "b1", one_time);
     };
   };
+  // Site, and One moved into a new folder of the library's own, or into one inside that.
+  const auto with_new = [](int64_t one_time, bool deeper) {
+    return [one_time, deeper](SyncTreeBuilder& t) {
+      t.folder("Site", "fs", 10).folder("New", "fn", 40);
+      if (deeper) t.folder("New/Sub", "fu", 40);
+      t.bundle(deeper ? "New/Sub/One" : "New/One", "b1", one_time);
+    };
+  };
   const Build moved = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved"); };
   const Case cases[] = {
       {"renamed on the server and damaged", site, moved, {},
@@ -672,6 +680,18 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // A folder the library made (or renamed) that this run pushes is a
+      // place for the server's entry too, at any depth; pulled as new beside
+      // it, an edit on the server would leave the photo twice everywhere.
+      {"moved in the library into a new folder", with_new(10, false), site, {},
+       {"||NOP|2", "Site|Site|NOP|0", "New|-|PUSH_NEW|1", "New/One|Site/One|PUSH_UPDATE|1|server follows"}, ""},
+      {"moved in the library into a new folder, edited on both sides", with_new(20, false),
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 30); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "New|-|PUSH_NEW|1", "New/One|Site/One|PULL_UPDATE|3|server follows"}, ""},
+      {"moved in the library into new folders", with_new(10, true), site, {},
+       {"||NOP|2", "Site|Site|NOP|0", "New|-|PUSH_NEW|1", "New/Sub|-|PUSH_NEW|1",
+        "New/Sub/One|Site/One|PUSH_UPDATE|1|server follows"},
+       ""},
       // The record pairs whatever the names: a conflict copy the server
       // spells otherwise goes back into its directory that lost the annotation.
       {"a record naming a server directory of another name that lost the annotation",
