@@ -125,11 +125,15 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // there, whose library copy went into a device's deleted entries with the
 // inner folder that had followed the server's; filesystem 11, two devices
 // that moved one photo whose server directory could not be read (several
-// annotation files), and both pushed their moves.
+// annotation files), and both pushed their moves; filesystem 32, a photo
+// whose folder another system moved into a folder and damaged there, which
+// went into a device's deleted entries once another device made the folder
+// again at its old place.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30} : std::vector<uint32_t>{2, 5});
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 32}
+                                                     : std::vector<uint32_t>{2, 5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Model, ::testing::Values(Backend::filesystem, Backend::webdav), backend_name);

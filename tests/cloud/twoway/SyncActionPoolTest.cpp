@@ -622,6 +622,22 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Site2|PULL_NEW|1|skip",
         "-|Site2/One|PULL_NEW|1|skip"},
        "Site2"},
+      // Its folder moved into one that cannot be read (another system's
+      // move in progress), and a folder of the old name made again.
+      {"below a damaged folder under its own id", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Moved").folder("Moved/Sub").bundle("Moved/Sub/One", "b1", 10).unreadable("Moved");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip", "-|Moved/Sub|PULL_NEW|1|skip",
+            "-|Moved/Sub/One|PULL_NEW|1|skip"},
+       "Moved"},
+      {"below a damaged folder, another photo",  site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Moved").folder("Moved/Sub").bundle("Moved/Sub/One", "b2", 10).unreadable("Moved");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip", "-|Moved/Sub|PULL_NEW|1|skip",
+            "-|Moved/Sub/One|PULL_NEW|1|skip"},
+       ""},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
