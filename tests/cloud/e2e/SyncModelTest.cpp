@@ -128,11 +128,13 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 // annotation files), and both pushed their moves; filesystem 32, a photo
 // whose folder another system moved into a folder and damaged there, which
 // went into a device's deleted entries once another device made the folder
-// again at its old place.
+// again at its old place; filesystem 54, a folder renamed on the server that
+// lost its description there while a photo in it had no annotation, which a
+// device took for deleted with that photo.
 TEST_P(Model, SequencesThatOnceFoundAFaultFindNone) {
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
     GTEST_SKIP() << "the seeds asked for run in the test above";
-  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 32}
+  run_seeds(*this, GetParam() == Backend::filesystem ? std::vector<uint32_t>{2, 5, 7, 11, 13, 18, 30, 32, 54}
                                                      : std::vector<uint32_t>{2, 5});
 }
 

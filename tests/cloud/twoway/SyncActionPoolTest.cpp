@@ -638,6 +638,19 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip", "-|Moved/Sub|PULL_NEW|1|skip",
             "-|Moved/Sub/One|PULL_NEW|1|skip"},
        ""},
+      // A folder gone from the server is proven gone only with every entry
+      // in it: renamed there without its description, its photo without an
+      // annotation, it waits with its photos, and what of it the server holds
+      // readable at the new place is not pulled beside it, nor the folder
+      // that would hold nothing else.
+      {"renamed without its description, a photo in it damaged",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/Two", "b2", 10); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Renamed").bundle("Renamed/One", "", 0).unreadable("Renamed/One").bundle("Renamed/Two", "b2", 10);
+       },
+       {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "Site/Two|-|DELETE_LOCAL|2|skip",
+            "-|Renamed|PULL_NEW|1|skip", "-|Renamed/One|PULL_NEW|1|skip", "-|Renamed/Two|PULL_NEW|1|skip"},
+       "Renamed/One", {item("Site/Two", 10)}},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
