@@ -115,6 +115,9 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
   if (is_unlistable(suspect) || holds_moved_in) return true;
+  // A folder moved with the entry in it keeps it: what the scan read below
+  // the suspect may hold the entry under its own id.
+  if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;
   if (entry.mType == SyncEntity::kTypeDataBundle) {
     return std::any_of(entry.mFiles.begin(), entry.mFiles.end(), [&](const SyncEntityFile& file) {
       return is_picture(file) && holds_file(suspect, file.mFilename, on_server);
@@ -151,6 +154,17 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed) c
   auto hidden = hidden_records_->find(pushed.mPath.get_last_part());
   if (hidden != hidden_records_->end()) return hidden->second;
   return std::nullopt;
+}
+
+bool DeletionProof::holds_id_below(const SyncEntity& suspect, const SyncEntity& entry) {
+  if (entry.mId.empty()) return false;
+  for (const std::weak_ptr<SyncEntity>& weak : suspect.mChildren) {
+    const std::shared_ptr<SyncEntity> child = weak.lock();
+    if (!child) continue;
+    if (!child->mListError && child->mType == entry.mType && child->mId == entry.mId) return true;
+    if (child->mType == SyncEntity::kTypeFolder && holds_id_below(*child, entry)) return true;
+  }
+  return false;
 }
 
 bool DeletionProof::holds_file(const SyncEntity& suspect, const std::string& name, bool on_server) const {

@@ -23,6 +23,7 @@
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "cloud/twoway/DeletionProof.h"
+#include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
@@ -67,6 +68,40 @@ VNErrorPtr missing_annotation_error(const Path& server_folder) {
   auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(annotation);
   error->set_cause(std::make_shared<VNError_Files_FileDoesNotExist>(annotation));
   return error;
+}
+
+// The proof of each deletion of a record absent on one side, in plan order
+// (pre-order): empty for a proven one. A folder's deletion is proven only
+// with every deletion below it: one held back holds back each folder above
+// it that is deleted too, named with what holds it.
+std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::vector<TwoWaySyncAction>& actions,
+                                                                    const DeletionProof& proof) {
+  std::vector<std::optional<DeletionProof::HeldBack>> held(actions.size());
+  std::vector<size_t> open_local, open_remote;  // the folder deletions a record is in
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const TwoWaySyncAction& action = actions[i];
+    if (action.mSkip) continue;
+    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote;
+    const bool remote_delete = action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal;
+    if (!local_delete && !remote_delete) continue;
+    using Side = std::shared_ptr<SyncEntity> TwoWaySyncAction::*;
+    const Side side = local_delete ? &TwoWaySyncAction::mLocal : &TwoWaySyncAction::mRemote;
+    const std::shared_ptr<SyncEntity>& entry = action.*side;
+    std::vector<size_t>& open = local_delete ? open_local : open_remote;
+    while (!open.empty() && !entry->mPath.is_below((actions[open.back()].*side)->mPath)) open.pop_back();
+    held[i] = proof.check(action);
+    if (held[i]) {
+      const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held[i]->error.get());
+      for (const size_t above : open)
+        if (!held[above] && error)
+          held[above] = DeletionProof::HeldBack{
+              std::make_shared<VNError_Cloud_DeletionHeldBack>((actions[above].*side)->mPath.to_string(),
+                                                               error->get_holder(), local_delete, false),
+              std::nullopt};
+    }
+    if (entry->mType == SyncEntity::kTypeFolder) open.push_back(i);
+  }
+  return held;
 }
 
 }  // namespace
@@ -631,36 +666,68 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
     if (entity->mListError) remote_errors.push_back(entity->mPath);
   state->meet_error_entities(local_errors, remote_errors, run_time_ ? *run_time_ : state->record_time());
   const DeletionProof proof(local, remote, state, library_root_, get_storage());
-  // The proven folders of each side that the records in pre-order are in.
-  std::vector<Path> proven_local, proven_remote;
+  const std::vector<std::optional<DeletionProof::HeldBack>> held = prove_deletions(mActions, proof);
   for (size_t i = 0; i < mActions.size(); ++i) {
     TwoWaySyncAction& action = mActions[i];
-    if (action.mSkip) continue;
-    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote;
-    const bool remote_delete = action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal;
-    if (!local_delete && !remote_delete) continue;
-    const std::shared_ptr<SyncEntity> entry = local_delete ? action.mLocal : action.mRemote;
-    std::vector<Path>& proven = local_delete ? proven_local : proven_remote;
-    while (!proven.empty() && !entry->mPath.is_below(proven.back())) proven.pop_back();
-    if (!proven.empty()) continue;
-    const std::optional<DeletionProof::HeldBack> held = proof.check(action);
-    if (!held) {
-      if (entry->mType == SyncEntity::kTypeFolder) proven.push_back(entry->mPath);
-      continue;
-    }
-    log_info("SyncActionPool", Logging::Sync, "deletion held back: " + held->error->get_message());
+    // Below a folder held back, a record waits with it.
+    if (!held[i] || action.mSkip) continue;
+    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL;
+    log_info("SyncActionPool", Logging::Sync, "deletion held back: " + held[i]->error->get_message());
     action.mAction = SyncAction::NOP;
-    skip_record_and_below(action, held->error);
-    if (!held->namesake) continue;
+    skip_record_and_below(action, held[i]->error);
+    hold_back_other_places_of(local_delete ? action.mLocal : action.mRemote, local_delete, held[i]->error);
+    if (!held[i]->namesake) continue;
     // The other kind's entry at its place waits too: pulled or pushed beside
     // it under another name, it would stand twice.
     for (TwoWaySyncAction& other : mActions) {
       const std::shared_ptr<SyncEntity>& side = local_delete ? other.mRemote : other.mLocal;
       const std::shared_ptr<SyncEntity>& counterpart = local_delete ? other.mLocal : other.mRemote;
-      if (side && !counterpart && side->mPath == *held->namesake && !other.mSkip)
-        skip_record_and_below(other, held->error);
+      if (side && !counterpart && side->mPath == *held[i]->namesake && !other.mSkip)
+        skip_record_and_below(other, held[i]->error);
     }
   }
+}
+
+void SyncActionPool::hold_back_other_places_of(const std::shared_ptr<SyncEntity>& kept, bool local_delete,
+                                               const VNErrorPtr& error) {
+  // What the held-back entry keeps on its side, the other side's new entries
+  // of the same ids (found at another place, under a folder the run could
+  // not pair) would give a second time.
+  std::unordered_set<std::string> ids;
+  std::vector<std::shared_ptr<SyncEntity>> open = {kept};
+  while (!open.empty()) {
+    const std::shared_ptr<SyncEntity> entity = open.back();
+    open.pop_back();
+    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty()) ids.insert(entity->mId);
+    for (const std::weak_ptr<SyncEntity>& weak : entity->mChildren)
+      if (const std::shared_ptr<SyncEntity> child = weak.lock()) open.push_back(child);
+  }
+  if (ids.empty()) return;
+  std::vector<Path> waiting;
+  for (TwoWaySyncAction& other : mActions) {
+    const std::shared_ptr<SyncEntity>& side = local_delete ? other.mRemote : other.mLocal;
+    const std::shared_ptr<SyncEntity>& counterpart = local_delete ? other.mLocal : other.mRemote;
+    if (other.mSkip || !side || counterpart || side->mType != SyncEntity::kTypeDataBundle || side->mListError) continue;
+    if (!ids.count(side->mId)) continue;
+    skip_record_and_below(other, error);
+    waiting.push_back(side->mPath);
+  }
+  // A new folder that would hold nothing but what waits waits too: made
+  // empty, it would stand in the way of the kept one's name.
+  const Side new_side = local_delete ? &TwoWaySyncAction::mRemote : &TwoWaySyncAction::mLocal;
+  const Side kept_side = local_delete ? &TwoWaySyncAction::mLocal : &TwoWaySyncAction::mRemote;
+  for (const Path& path : waiting)
+    for (Path folder = path.get_parent(); !folder.empty(); folder = folder.get_parent()) {
+      auto made = std::find_if(mActions.begin(), mActions.end(), [&](const TwoWaySyncAction& a) {
+        return !a.mSkip && (a.*new_side) && !(a.*kept_side) && (a.*new_side)->mPath == folder;
+      });
+      if (made == mActions.end()) break;
+      const bool all_wait = std::all_of(mActions.begin(), mActions.end(), [&](const TwoWaySyncAction& a) {
+        return a.mSkip || !(a.*new_side) || !(a.*new_side)->mPath.is_below(folder);
+      });
+      if (!all_wait) break;
+      skip_record_and_below(*made, error);
+    }
 }
 
 int64_t SyncActionPool::get_newest_timestamp() const {

@@ -159,9 +159,15 @@ class SyncActionPool {
   void delete_folders_after_what_moves_out();
   // Every deletion of an entry because it is absent on the other side goes
   // through here: one without proof (DeletionProof) is skipped with what
-  // keeps it back, with all below it; below a proven folder all follow it.
+  // keeps it back, with all below it and each folder above it that is
+  // deleted too; below a proven folder all follow it.
   void hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const std::shared_ptr<SyncStateDatabase>& state);
+  // Skips with error every record new on the other side than kept's
+  // (local_delete: the server) whose bundle has an id kept or an entry
+  // below it holds, and each new folder above one that would hold nothing
+  // else.
+  void hold_back_other_places_of(const std::shared_ptr<SyncEntity>& kept, bool local_delete, const VNErrorPtr& error);
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
 
   // One side of a record.

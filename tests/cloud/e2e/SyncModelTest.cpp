@@ -164,6 +164,12 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 36,
      "a server bundle whose photo another system took away, which a device holding it read as whole and passed over "
      "without a word"},
+    {Backend::filesystem, 32,
+     "a photo whose folder another system moved into a folder and damaged there, which went into a device's deleted "
+     "entries once another device made the folder again at its old place"},
+    {Backend::filesystem, 54,
+     "a folder renamed on the server that lost its description there while a photo in it had no annotation, which a "
+     "device took for deleted with that photo"},
 };
 
 class OnceFoundSequence : public Model {

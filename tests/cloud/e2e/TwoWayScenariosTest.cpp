@@ -1455,6 +1455,95 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
   }
 }
 
+// Another system moves a server folder into another and damages its
+// description there, and a device that added a photo to the folder makes it
+// again at its old place: a photo the moved folder holds stays live on every
+// device while it cannot be read, and the device that syncs next says what
+// holds it back; once it reads, the photos are there once, on every device.
+TEST_P(Scenario, APhotoWhoseFolderWentIntoOneThatCannotBeReadStays) {
+  add(a, "Site", "One");
+  add(a, "Keep", "K");
+  expect_synced(a);
+  expect_synced(b);
+  const Path moved = server_tree / "Keep" / "Moved";
+  fs::rename((server_tree / "Site").to_string(), moved.to_string());
+  const Path description = moved / "project.ifd";
+  const std::string good = fs_read_text(description);
+  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  add(b, "Site", "New");
+  const RunOutcome made_again = sync(b);
+  EXPECT_EQ(made_again.result, "ok") << describe(made_again);
+  ASSERT_TRUE(fs::is_regular_file((server_tree / "Site" / "New" / "annotation.vnm").to_string())) << describe(made_again);
+  const std::string said = "'Site/One' is no longer where it was on the server, but the server holds 'Keep/Moved', "
+                           "which cannot be read; 'Site/One' is kept until it can be read.";
+  for (const Device* d : {&a, &b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    if (d == &a) EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(*this, *d);
+    EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live") << d->name;
+  }
+  std::ofstream(description.to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+    const nlohmann::json bundles = snapshot(d->library);
+    for (const char* title : {"One", "K", "New"})
+      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
+                1) << d->name << " " << title;
+  }
+}
+
+// The live bundles of d titled title.
+int live_titled(Scenario& s, const Device& d, const std::string& title) {
+  const nlohmann::json bundles = s.snapshot(d.library);
+  return static_cast<int>(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) {
+    return e["title"] == title && !e.value("deleted", false);
+  }));
+}
+
+// Another system renames a server folder without its description while a
+// photo in it is without its annotation: a device that syncs next keeps the
+// folder and its photos, names what holds it back, and pulls none of its
+// photos a second time; once the annotation is back each photo is there
+// once, at the server's place.
+TEST_P(Scenario, AFolderRenamedWithoutItsDescriptionKeepsAPhotoThatCannotBeRead) {
+  add(a, "Site", "One");
+  add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  const Path renamed = server_tree / "Renamed";
+  fs::rename((server_tree / "Site").to_string(), renamed.to_string());
+  fs::remove((renamed / "project.ifd").to_string());
+  const Path annotation = renamed / "One" / "annotation.vnm";
+  const std::string good = fs_read_text(annotation);
+  fs::remove(annotation.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said = "'Site' is no longer where it was on the server, but the server holds 'Renamed/One', "
+                           "which cannot be read; 'Site' is kept until it can be read.";
+  for (const Device* d : {&b, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "NOP Site: " + said), 1) << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(*this, *d);
+    for (const std::string& path : {std::string("Site"), std::string("Site/One"), std::string("Site/Two")})
+      EXPECT_EQ(entries.count(path) ? entries.at(path) : "absent", "live") << path;
+    for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << title;
+  }
+  std::ofstream(annotation.to_string(), std::ios::binary | std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b})
+    for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << d->name << " " << title;
+  EXPECT_TRUE(fs::is_regular_file(annotation.to_string()));
+}
+
 // An error that stood on the server since before the entries were last
 // synced (a damaged copy of a photo another system left there) is none of
 // them: it holds no deletion back, also at the first run after the update

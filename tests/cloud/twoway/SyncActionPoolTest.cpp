@@ -631,6 +631,35 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Site2|PULL_NEW|1|skip",
         "-|Site2/One|PULL_NEW|1|skip"},
        "Site2"},
+      // Its folder moved into one that cannot be read (another system's
+      // move in progress), and a folder of the old name made again.
+      {"below a damaged folder under its own id", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Moved").folder("Moved/Sub").bundle("Moved/Sub/One", "b1", 10).unreadable("Moved");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip", "-|Moved/Sub|PULL_NEW|1|skip",
+            "-|Moved/Sub/One|PULL_NEW|1|skip"},
+       "Moved"},
+      {"below a damaged folder, another photo",  site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Moved").folder("Moved/Sub").bundle("Moved/Sub/One", "b2", 10).unreadable("Moved");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip", "-|Moved/Sub|PULL_NEW|1|skip",
+            "-|Moved/Sub/One|PULL_NEW|1|skip"},
+       ""},
+      // A folder gone from the server is proven gone only with every entry
+      // in it: renamed there without its description, its photo without an
+      // annotation, it waits with its photos, and what of it the server holds
+      // readable at the new place is not pulled beside it, nor the folder
+      // that would hold nothing else.
+      {"renamed without its description, a photo in it damaged",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/Two", "b2", 10); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Renamed").bundle("Renamed/One", "", 0).unreadable("Renamed/One").bundle("Renamed/Two", "b2", 10);
+       },
+       {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "Site/Two|-|DELETE_LOCAL|2|skip",
+            "-|Renamed|PULL_NEW|1|skip", "-|Renamed/One|PULL_NEW|1|skip", "-|Renamed/Two|PULL_NEW|1|skip"},
+       "Renamed/One", {item("Site/Two", 10)}},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
