@@ -59,8 +59,8 @@ int failures_but_copy_notices(const RunOutcome& outcome) {
 
 }  // namespace
 
-SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps)
-    : scenario_(scenario), backend_(backend), steps_(steps), source_(source) {
+SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps, int generation)
+    : scenario_(scenario), backend_(backend), generation_(generation), steps_(steps), source_(source) {
   for (const char* name : {"A", "B", "C"})
     devices_.push_back({name, scenario.scratch / (std::string("home") + name),
                         scenario.scratch / (std::string("lib") + name)});
@@ -86,7 +86,7 @@ std::vector<SyncModel::Fault> SyncModel::run() {
 // ---- steps
 
 void SyncModel::start() {
-  if (backend_ == Backend::webdav) {
+  if (backend_ == Backend::webdav && generation_ >= 2) {
     proxy_ = std::make_unique<WebDAVFaultProxy>();
     EXPECT_GT(proxy_->port(), 0) << "the fault proxy did not start";
     through_ = scenario_.proxy_task(*proxy_);
@@ -171,6 +171,12 @@ void SyncModel::user_step(int d) {
     user_own_files(d);
   } else if (kind == 11) {
     user_copy_bundle(d);
+  } else if (generation_ < 2) {
+    edited_path = pick_of(bundles)["path"];
+    edited_field = "elements";
+    edited_value = "again " + n;
+    note(device.name + " edits an element of " + edited_path + ": " + edit(d, {"element", edited_path, edited_value}));
+    edited_value += "|";
   } else {
     // A photo edit: the editing tool bar turns the photo.
     edited_path = pick_of(bundles)["path"];
@@ -256,7 +262,8 @@ void SyncModel::user_copy_bundle(int d) {
   // A file manager's copy beside the bundle, its annotation and id with it.
   const std::vector<nlohmann::json> bundles = entries_of(d, "bundle", false);
   if (bundles.empty()) return;
-  const std::string path = raw_path(devices_[d].library.to_string(), pick_of(bundles)["path"]);
+  const std::string listed = pick_of(bundles)["path"];
+  const std::string path = generation_ >= 2 ? raw_path(devices_[d].library.to_string(), listed) : listed;
   const std::string copy = path + " copy";
   std::error_code error;
   if (fs::exists((devices_[d].library / copy).to_string())) return;
@@ -591,6 +598,7 @@ RunOutcome SyncModel::run_of(int d, const std::vector<std::string>& env) {
 }
 
 bool SyncModel::foreign_unlistable_folder() {
+  if (generation_ < 2 && backend_ == Backend::filesystem && geteuid() == 0) return false;
   const std::vector<std::string> folders = server_dirs(false);
   if (folders.empty()) return false;
   const std::string folder = pick(folders);
@@ -837,7 +845,8 @@ void SyncModel::trace(const Device& device, const RunOutcome& outcome) const {
 
 std::string SyncModel::edit(int d, const std::vector<std::string>& rest) {
   std::vector<std::string> args = rest;
-  for (size_t i = 1; i < args.size(); ++i) args[i] = raw_path(devices_[d].library.to_string(), args[i]);
+  if (generation_ >= 2)
+    for (size_t i = 1; i < args.size(); ++i) args[i] = raw_path(devices_[d].library.to_string(), args[i]);
   const std::string out = scenario_.edit(devices_[d], args);
   return out.empty() ? "done" : out;
 }

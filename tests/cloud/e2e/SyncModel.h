@@ -49,7 +49,12 @@ class SyncModel {
   // scenario: the fixture that owns the server and runs the devices; source:
   // the choices, which it must outlive; steps: at most that many steps, fewer
   // when the source runs out.
-  SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps);
+  // The draws of each generation of the model: a sequence a seed drew once
+  // is drawn again by the generation it was drawn with. 1: before the
+  // fault proxy on WebDAV, unlistable folders as root, photo turns, and the
+  // edits of paths that are not UTF-8.
+  static constexpr int kGeneration = 2;
+  SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps, int generation = kGeneration);
   // Runs the steps and the end; the faults, the first of each kind and
   // device (none: the sequence found nothing).
   std::vector<Fault> run();
@@ -208,6 +213,7 @@ class SyncModel {
 
   Scenario& scenario_;
   Backend backend_;
+  int generation_;
   int steps_;
   StepSource& source_;
   std::vector<Device> devices_;

@@ -39,10 +39,10 @@ class Model : public Scenario {
       if (e.path() != server_tree.to_string() && e.path() != task.to_string()) fs::remove_all(e.path());
   }
   // Runs one seed; its report, empty when it found nothing.
-  std::string run_seed(uint32_t seed, int steps) {
+  std::string run_seed(uint32_t seed, int steps, int generation = SyncModel::kGeneration) {
     start_afresh();
     RandomSteps source(seed);
-    SyncModel model(*this, backend(), source, steps);
+    SyncModel model(*this, backend(), source, steps, generation);
     const std::vector<SyncModel::Fault> faults = model.run();
     if (faults.empty()) return "";
     if (const char* keep = std::getenv("VINDRAL_SYNC_MODEL_KEEP")) {
@@ -111,7 +111,8 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
 struct OnceFound {
   Backend backend;
   uint32_t seed;
-  const char* found;  // what it found before the mend
+  const char* found;   // what it found before the mend
+  int generation = 1;  // of the model that drew it (SyncModel::kGeneration)
 };
 const OnceFound kOnceFound[] = {
     {Backend::filesystem, 2, "a move meeting a retitle that left the photo twice everywhere"},
@@ -127,9 +128,11 @@ const OnceFound kOnceFound[] = {
      "pushed again and other devices kept as conflict copies of conflict copies"},
     {Backend::filesystem, 18,
      "a device that pushed a photo again beside its copy that another system had moved and damaged on the server, "
-     "which left the photo twice everywhere once that copy read; and (with a server folder that cannot be listed "
-     "also as root) a device that followed a folder's rename on the server, lost the record of a photo in it whose "
-     "deletion waited on that folder, and pushed it again"},
+     "which left the photo twice everywhere once that copy read"},
+    {Backend::filesystem, 18,
+     "(with a server folder that cannot be listed also as root) a device that followed a folder's rename on the "
+     "server, lost the record of a photo in it whose deletion waited on that folder, and pushed it again",
+     2},
     {Backend::filesystem, 30,
      "a folder renamed on the server that lost its description there, whose library copy went into a device's "
      "deleted entries with the inner folder that had followed the server's"},
@@ -179,7 +182,7 @@ class OnceFoundSequence : public Model {
   void TestBody() override {
     if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
       GTEST_SKIP() << "the seeds asked for run in SeededSequencesLoseNothingAndEndInStep";
-    const std::string report = run_seed(row_.seed, steps_wanted(24));
+    const std::string report = run_seed(row_.seed, steps_wanted(24), row_.generation);
     EXPECT_TRUE(report.empty()) << "it once found " << row_.found << "\n" << report;
   }
 
@@ -189,7 +192,8 @@ class OnceFoundSequence : public Model {
 
 [[maybe_unused]] const bool kOnceFoundRegistered = [] {
   for (const OnceFound& row : kOnceFound) {
-    const std::string name = backend_name({row.backend, 0}) + "_" + std::to_string(row.seed);
+    const std::string name = backend_name({row.backend, 0}) + "_" + std::to_string(row.seed) +
+                             (row.generation == 1 ? "" : "_g" + std::to_string(row.generation));
     ::testing::RegisterTest("ModelOnceFound", name.c_str(), nullptr, nullptr, __FILE__,
                             __LINE__, [row]() -> Model* { return new OnceFoundSequence(row); });
   }
