@@ -42,6 +42,8 @@ class Model : public Scenario {
   std::string run_seed(uint32_t seed, int steps) {
     start_afresh();
     RandomSteps source(seed);
+    // The devices in this process (as the fuzz target runs them), for a cheaper search.
+    in_process = std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") != nullptr;
     SyncModel model(*this, GetParam(), source, steps);
     const std::vector<SyncModel::Fault> faults = model.run();
     if (faults.empty()) return "";

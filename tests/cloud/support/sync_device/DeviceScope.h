@@ -30,8 +30,13 @@
 //  - the library's tree time (CurrentDirectoryTreeModificationTimestamp),
 //    kept in memory per root: dropped afterwards, so that the next use reads
 //    its file.
-// The storage factory, the two-way syncer and the current remote storage
-// belong to a sync run; DeviceCommand installs and removes them.
+// The storage factory, the current remote storage, a two-way syncer of its
+// own and the runner's access token belong to a sync run: DeviceCommand
+// installs them and removes them after it; the runner itself
+// (SyncerBackgroundProcess) lives on idle between runs, as in the program,
+// and each run closes the list of incomplete server files. Left as they
+// are: the counter in the names of temporary files (they stay unique) and
+// the crash log's context.
 #include <memory>
 #include <optional>
 #include <string>
