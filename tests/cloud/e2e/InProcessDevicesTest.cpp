@@ -3,11 +3,9 @@
 // seed's sequence runs both ways, and every run must start the same actions
 // in the same order and end with the same result.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,6 @@
 
 namespace InProcessDevicesTest {
 
-namespace fs = std::filesystem;
 using namespace SyncScenarios;
 
 using Plans = std::vector<std::vector<std::string>>;
@@ -28,14 +25,7 @@ class InProcessDevices : public Scenario {
 
   // The "action" and "result" lines of every run of the seed's sequence.
   Plans plans_of(uint32_t seed, bool inside) {
-    // The model's unlistable folders first get their rights back.
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(server_tree.to_string(), error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error))
-      if (it->is_directory()) chmod(it->path().c_str(), 0755);
-    for (const auto& e : fs::directory_iterator(server_tree.to_string())) fs::remove_all(e.path());
-    for (const auto& e : fs::directory_iterator(scratch.path().to_string()))
-      if (e.path() != server_tree.to_string() && e.path() != task.to_string()) fs::remove_all(e.path());
+    start_afresh();
     Plans out;
     plans = &out;
     in_process = inside;

@@ -1,5 +1,7 @@
 #include "cloud/e2e/Scenario.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +197,16 @@ void Scenario::expect_the_root_description_kept(bool described_first, bool b_sta
   nlohmann::json all = snapshot(a.library);
   EXPECT_EQ(all.size(), b_started ? 3u : 2u);
   EXPECT_EQ(check(all), "ok\n");
+}
+
+void Scenario::start_afresh() {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(server_tree.to_string(), error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    if (it->is_directory()) chmod(it->path().c_str(), 0755);
+  for (const auto& e : fs::directory_iterator(server_tree.to_string())) fs::remove_all(e.path());
+  for (const auto& e : fs::directory_iterator(scratch.path().to_string()))
+    if (e.path() != server_tree.to_string() && e.path() != task.to_string()) fs::remove_all(e.path());
 }
 
 nlohmann::json Scenario::start_two_libraries() {

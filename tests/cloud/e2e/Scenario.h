@@ -82,6 +82,9 @@ class Scenario : public ::testing::TestWithParam<Backend> {
   // server end with A's description alone, in either order. With b_started
   // also a folder "Site" of each, A's described and B's as made: A's wins.
   void expect_the_root_description_kept(bool described_first, bool b_started = false);
+  // Empties the server's tree (every folder made listable first) and the
+  // scratch but for the server and the task, as for a new sequence.
+  void start_afresh();
   // A library A with two folders and three bundles, synced, and B with all of it.
   nlohmann::json start_two_libraries();
 

@@ -8,7 +8,6 @@
 // seeds that end in a fault the program still has instead. A search of more
 // than a few minutes needs VINDRAL_TEST_HANG_SECONDS above its length.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,15 +28,6 @@ using namespace SyncScenarios;
 class Model : public Scenario {
  public:
   // Empties the server's folder and removes the devices' homes and libraries.
-  void start_afresh() {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(server_tree.to_string(), error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error))
-      if (it->is_directory()) chmod(it->path().c_str(), 0755);
-    for (const auto& e : fs::directory_iterator(server_tree.to_string())) fs::remove_all(e.path());
-    for (const auto& e : fs::directory_iterator(scratch.path().to_string()))
-      if (e.path() != server_tree.to_string() && e.path() != task.to_string()) fs::remove_all(e.path());
-  }
   // Runs one seed; its report, empty when it found nothing.
   std::string run_seed(uint32_t seed, int steps) {
     start_afresh();
