@@ -1,11 +1,12 @@
 // Bytes -> the steps of the sync model (tests/cloud/e2e/SyncModel.h): three
-// sync_device processes and a server on the file-system backend, users'
-// edits, another system's shapes on the server and runs, at most kSteps of
-// them, one byte per choice. Any fault the model's oracle finds, and any
-// failure of the fixture's own checks, aborts with its text. The devices
-// are the sync_device of VINDRAL_SYNC_DEVICE or, unset, the one of this
-// build tree (<build>/tests/sync_device beside <build>/fuzz/). Coverage
-// guides by the model's own branches: the sync runs in the devices.
+// devices and a server on the file-system backend, users' edits, another
+// system's shapes on the server and runs, at most kSteps of them, one byte
+// per choice. Any fault the model's oracle finds, and any failure of the
+// fixture's own checks, aborts with its text. The devices run in this
+// process, one after the other (the model's in-process mode), so that the
+// sync's own branches guide the coverage; a step the model must run as a
+// process would take the sync_device of VINDRAL_SYNC_DEVICE or, unset, the
+// one of this build tree (<build>/tests/sync_device beside <build>/fuzz/).
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -18,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QCoreApplication>
 
 #include "cloud/e2e/Scenario.h"
 #include "cloud/e2e/SyncModel.h"
@@ -89,8 +92,10 @@ void report_and_abort(const std::vector<SyncScenarios::SyncModel::Fault>& faults
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ::testing::UnitTest::GetInstance()->listeners().Append(new AbortOnFailure);  // gtest owns it
+  // The devices' commands run inside an application, as in sync_device.
+  static QCoreApplication app(*argc, *argv);
   const char* device = getenv("VINDRAL_SYNC_DEVICE");
   if (!device || !*device) setenv("VINDRAL_SYNC_DEVICE", device_beside_build().c_str(), 1);
   return 0;
@@ -110,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     const std::unique_ptr<ModelFixture> fixture = make_fixture();
     fixture->SetUp();
+    fixture->in_process = true;
     ByteSteps source(data, size);
     SyncScenarios::SyncModel model(*fixture, Backend::filesystem, source, kSteps);
     const std::vector<SyncScenarios::SyncModel::Fault> faults = model.run();

@@ -1,10 +1,14 @@
 #include "cloud/e2e/Scenario.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "base/core/StringUtils.h"
+#include "cloud/support/sync_device/DeviceCommand.h"
 #include "support/SourceTree.h"
 
 namespace SyncScenarios {
@@ -59,12 +63,34 @@ std::vector<std::string> Scenario::device_args(const Device& d, const std::vecto
   return args;
 }
 
+std::vector<std::string> Scenario::run_device(const Device& d, const std::vector<std::string>& rest,
+                                              const std::vector<std::string>& env) const {
+  const bool stalls = rest.size() > 2 && rest[0] == "sync" && rest[2].rfind("stall-", 0) == 0;
+  if (!in_process || stalls) {
+    DeviceProcess process(device_args(d, rest), env);
+    return process.finish();
+  }
+  std::vector<std::string> args = device_args(d, rest);
+  args.erase(args.begin());
+  std::ostringstream out;
+  DeviceCommand(out).run(args, env);
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 RunOutcome Scenario::sync(const Device& d, const Path& with_task, const std::string& fail_kind, int fail_at,
                           const std::string& fail_path, const std::vector<std::string>& env) const {
   std::vector<std::string> rest{"sync", (with_task.empty() ? task : with_task).to_string()};
   if (!fail_kind.empty()) rest.insert(rest.end(), {fail_kind, std::to_string(fail_at), fail_path});
-  DeviceProcess process(device_args(d, rest), env);
-  return outcome_of(process.finish());
+  RunOutcome outcome = outcome_of(run_device(d, rest, env));
+  if (plans) {
+    plans->emplace_back();
+    for (const std::string& line : outcome.lines)
+      if (line.rfind("action ", 0) == 0 || line.rfind("result ", 0) == 0) plans->back().push_back(line);
+  }
+  return outcome;
 }
 
 void Scenario::expect_synced(const Device& d) const {
@@ -74,9 +100,8 @@ void Scenario::expect_synced(const Device& d) const {
 }
 
 std::string Scenario::edit(const Device& d, const std::vector<std::string>& rest) const {
-  DeviceProcess process(device_args(d, rest));
   std::string out;
-  for (const std::string& line : process.finish()) out += line + "\n";
+  for (const std::string& line : run_device(d, rest)) out += line + "\n";
   return out;
 }
 
@@ -172,6 +197,16 @@ void Scenario::expect_the_root_description_kept(bool described_first, bool b_sta
   nlohmann::json all = snapshot(a.library);
   EXPECT_EQ(all.size(), b_started ? 3u : 2u);
   EXPECT_EQ(check(all), "ok\n");
+}
+
+void Scenario::start_afresh() {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(server_tree.to_string(), error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    if (it->is_directory()) chmod(it->path().c_str(), 0755);
+  for (const auto& e : fs::directory_iterator(server_tree.to_string())) fs::remove_all(e.path());
+  for (const auto& e : fs::directory_iterator(scratch.path().to_string()))
+    if (e.path() != server_tree.to_string() && e.path() != task.to_string()) fs::remove_all(e.path());
 }
 
 nlohmann::json Scenario::start_two_libraries() {

@@ -46,6 +46,9 @@ class Scenario : public ::testing::TestWithParam<Backend> {
 
   // The sync_device command line of d with the rest of the arguments.
   std::vector<std::string> device_args(const Device& d, const std::vector<std::string>& rest) const;
+  // Runs a command of d (the rest of its arguments) with env; its lines.
+  std::vector<std::string> run_device(const Device& d, const std::vector<std::string>& rest,
+                                      const std::vector<std::string>& env = {}) const;
   // One sync of d; fail_kind/fail_at fail the call of that kind so numbered;
   // env: "NAME=value" entries for the device.
   RunOutcome sync(const Device& d, const Path& with_task = Path(), const std::string& fail_kind = "",
@@ -79,6 +82,9 @@ class Scenario : public ::testing::TestWithParam<Backend> {
   // server end with A's description alone, in either order. With b_started
   // also a folder "Site" of each, A's described and B's as made: A's wins.
   void expect_the_root_description_kept(bool described_first, bool b_started = false);
+  // Empties the server's tree (every folder made listable first) and the
+  // scratch but for the server and the task, as for a new sequence.
+  void start_afresh();
   // A library A with two folders and three bundles, synced, and B with all of it.
   nlohmann::json start_two_libraries();
 
@@ -88,6 +94,13 @@ class Scenario : public ::testing::TestWithParam<Backend> {
   Path server_tree;
   Path task = scratch / "task.json";
   Device a, b;
+  // With it run_device, sync, edit and add run the commands in this process
+  // (DeviceCommand, which sets every process-wide part for the device), one
+  // at a time as the processes run; a sync that stalls after a call
+  // ("stall-", for a kill there) still runs as a process.
+  bool in_process = false;
+  // When set, sync appends each run's "action" lines and its "result" line, in order.
+  std::vector<std::vector<std::string>>* plans = nullptr;
 
  private:
   std::string device_program_;

@@ -8,7 +8,6 @@
 // seeds that end in a fault the program still has instead. A search of more
 // than a few minutes needs VINDRAL_TEST_HANG_SECONDS above its length.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,20 +27,12 @@ using namespace SyncScenarios;
 
 class Model : public Scenario {
  public:
-  // Empties the server's folder and removes the devices' homes and libraries.
-  void start_afresh() {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(server_tree.to_string(), error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error))
-      if (it->is_directory()) chmod(it->path().c_str(), 0755);
-    for (const auto& e : fs::directory_iterator(server_tree.to_string())) fs::remove_all(e.path());
-    for (const auto& e : fs::directory_iterator(scratch.path().to_string()))
-      if (e.path() != server_tree.to_string() && e.path() != task.to_string()) fs::remove_all(e.path());
-  }
   // Runs one seed; its report, empty when it found nothing.
   std::string run_seed(uint32_t seed, int steps, int generation = SyncModel::kGeneration) {
     start_afresh();
     RandomSteps source(seed);
+    // The devices in this process (as the fuzz target runs them), for a cheaper search.
+    in_process = std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") != nullptr;
     SyncModel model(*this, backend(), source, steps, generation);
     const std::vector<SyncModel::Fault> faults = model.run();
     if (faults.empty()) return "";

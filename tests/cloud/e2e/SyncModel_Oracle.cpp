@@ -135,8 +135,7 @@ std::string SyncModel::annotation_id(const Path& file) {
 // ---- the listings
 
 void SyncModel::refresh_device(int d) {
-  DeviceProcess process(scenario_.device_args(devices_[d], {"list"}));
-  const std::vector<std::string>& lines = process.finish();
+  const std::vector<std::string> lines = scenario_.run_device(devices_[d], {"list"});
   const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
   listings_[d] = listing.is_array() ? listing : nlohmann::json::array();
   refresh_live(d);

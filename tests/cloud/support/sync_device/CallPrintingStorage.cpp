@@ -1,7 +1,6 @@
 #include "CallPrintingStorage.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -9,9 +8,10 @@
 #include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/storage/VNError_NetworkError.h"
 
-CallPrintingStorage::CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
-                                         std::string fail_path)
-    : inner_(std::move(inner)), fail_kind_(std::move(fail_kind)), fail_at_(fail_at), fail_path_(std::move(fail_path)) {
+CallPrintingStorage::CallPrintingStorage(Printer print, std::shared_ptr<RemoteStorage> inner, std::string fail_kind,
+                                         int fail_at, std::string fail_path)
+    : print_(std::move(print)),
+      inner_(std::move(inner)), fail_kind_(std::move(fail_kind)), fail_at_(fail_at), fail_path_(std::move(fail_path)) {
   if (const char* vanish = std::getenv("VINDRAL_SYNC_VANISH")) vanish_part_ = vanish;
   const std::string stall = "stall-";
   if (fail_kind_.rfind(stall, 0) == 0) {
@@ -28,9 +28,8 @@ CallPrintingStorage::Hit CallPrintingStorage::announce(const std::string& kind, 
   if (match) ++matches_;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  std::printf("call %d %s %s %lld\n", n, kind.c_str(), path.to_string().c_str(),
-              static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
-  std::fflush(stdout);
+  print_("call " + std::to_string(n) + " " + kind + " " + path.to_string() + " " +
+         std::to_string(static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000));
   if (!match || matches_ != fail_at_) return Hit::none;
   return stall_ ? Hit::stall : Hit::fail;
 }
@@ -44,8 +43,7 @@ bool CallPrintingStorage::vanish_due(const Path& remote) {
 
 void CallPrintingStorage::stall_if(Hit hit) {
   if (hit != Hit::stall) return;
-  std::printf("stalled\n");
-  std::fflush(stdout);
+  print_("stalled");
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
@@ -71,8 +69,7 @@ VNErrorPtr CallPrintingStorage::download_file(const Path& remote, const Path& lo
   if (vanish_due(remote)) {
     // Another system's removal, unseen by the run: its result does not matter.
     (void)inner_->delete_file(remote);
-    std::printf("vanished %s\n", remote.to_string().c_str());
-    std::fflush(stdout);
+    print_("vanished " + remote.to_string());
   }
   VNErrorPtr error = inner_->download_file(remote, local);
   stall_if(hit);

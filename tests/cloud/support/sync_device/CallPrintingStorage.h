@@ -1,12 +1,13 @@
 #pragma once
 // The storage of a sync device: passes every call to the real backend and
-// first prints it as one line on standard output ("call <n> <kind> <path>
-// <Unix microseconds>"), flushed, so that a test can follow the calls and
+// first prints it as one line through the device's printer ("call <n>
+// <kind> <path> <Unix microseconds>"), whole and flushed, so that a test can follow the calls and
 // kill the device at a chosen one. It can fail the n-th call of a kind, for
 // the faults of the file-system runs, or stall after it, for a kill at
 // exactly that point. With VINDRAL_SYNC_VANISH set to a part of a path, the
 // first download of a file whose path holds it is preceded by that file's
 // removal on the server, as another system's between listing and download.
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,12 +16,15 @@
 
 class CallPrintingStorage : public RemoteStorage {
  public:
+  // Writes one line of output (without its end).
+  using Printer = std::function<void(const std::string&)>;
+
   // inner: the real storage; fail_kind/fail_at: the call of that kind
   // ("upload", "download", "list", "exists", "mkdir", "rmdir", "rm", "mv",
   // "mvdir") whose path contains fail_path, numbered fail_at (from 1) among
   // those, fails; 0: none. With "stall-" before the kind the call is done,
   // then "stalled" printed and the calling thread blocked until the end.
-  CallPrintingStorage(std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
+  CallPrintingStorage(Printer print, std::shared_ptr<RemoteStorage> inner, std::string fail_kind, int fail_at,
                       std::string fail_path = "");
 
   CloudServerType get_type() const override { return inner_->get_type(); }
@@ -60,10 +64,11 @@ class CallPrintingStorage : public RemoteStorage {
   // the inner storage's stop once this one's is lifted.
   Hit announce(const std::string& kind, const Path& path);
   // After a call that hit stall: prints "stalled" and never returns.
-  static void stall_if(Hit hit);
+  void stall_if(Hit hit);
   // Whether remote is the file to remove before its download (once).
   bool vanish_due(const Path& remote);
 
+  Printer print_;
   std::shared_ptr<RemoteStorage> inner_;
   std::string fail_kind_;
   int fail_at_;
