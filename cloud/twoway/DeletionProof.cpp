@@ -111,6 +111,10 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   // unwalked.
   const bool holds_moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(suspect.mListError.get()) != nullptr;
   if (entry.mType == SyncEntity::kTypeFolder && suspect.mType != SyncEntity::kTypeFolder && !holds_moved_in) return false;
+  // A folder this device synced while it could be listed may have taken in
+  // anything since, however long it has been dark; one never listed (a
+  // volume's lost+found) is told by the time below.
+  if (is_unlistable(suspect) && synced_here(suspect, on_server)) return true;
   // What stood there when the entry was last seen on both sides is another entry.
   const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
@@ -154,6 +158,10 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed) c
   auto hidden = hidden_records_->find(pushed.mPath.get_last_part());
   if (hidden != hidden_records_->end()) return hidden->second;
   return std::nullopt;
+}
+
+bool DeletionProof::synced_here(const SyncEntity& folder, bool on_server) const {
+  return (on_server ? state_->find_item_by_remote_path(folder.mPath) : state_->find_item_by_path(folder.mPath)).has_value();
 }
 
 bool DeletionProof::holds_id_below(const SyncEntity& suspect, const SyncEntity& entry) {

@@ -6,7 +6,8 @@
 // after the run that last synced the entry, that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name, the
 // entry's own id anywhere below it), a folder that cannot be listed at all,
-// or a bundle that another photo or folder was moved into. A user's own
+// or a bundle that another photo or folder was moved into; or a folder the
+// device synced that cannot be listed now, whenever it went dark. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
 // Used by the plan on the sync worker thread only.
@@ -62,6 +63,8 @@ class DeletionProof {
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
   // Whether the error entity suspect could be entry, renamed or moved.
   bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  // Whether the sync state records folder at its place on that side.
+  bool synced_here(const SyncEntity& folder, bool on_server) const;
   // Whether the scan read an entry of entry's kind and id at any depth below
   // the folder suspect (the entry moved along with a folder above it).
   static bool holds_id_below(const SyncEntity& suspect, const SyncEntity& entry);

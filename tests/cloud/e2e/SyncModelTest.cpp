@@ -164,6 +164,18 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 54,
      "a folder renamed on the server that lost its description there while a photo in it had no annotation, which a "
      "device took for deleted with that photo"},
+    {Backend::filesystem, 28,
+     "a photo another system moved into a synced server folder that could not be listed since before the device's "
+     "last run, which went into the device's deleted entries",
+     2},
+    {Backend::filesystem, 92,
+     "a photo another system moved below a synced server folder that could not be listed since before the device's "
+     "last run, which went into every device's deleted entries and was lost",
+     2},
+    {Backend::webdav, 37,
+     "a folder another system moved into a synced server folder that answered its listing with 403 since before the "
+     "device's last run, which went with its photo into the device's deleted entries",
+     2},
 };
 
 class OnceFoundSequence : public Model {

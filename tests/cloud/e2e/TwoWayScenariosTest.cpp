@@ -2128,6 +2128,57 @@ TEST_P(Scenario, APhotoMovedOutOfARenamedFolderIntoOneThatCannotBeListedStandsOn
     EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Hut|Hut"}) << tree.to_string();
 }
 
+// A synced server folder cannot be listed, and a device syncs past it; then
+// another system moves a photo into it. The device keeps the photo, names
+// what holds it back at every run, and once the folder lists again the photo
+// follows the move and stands there once everywhere, none in a device's
+// deleted entries.
+TEST_P(Scenario, APhotoMovedIntoASyncedFolderThatCannotBeListedStays) {
+  add(a, "Site", "One");
+  add(a, "Dark", "P1");
+  const std::string one = id_titled(snapshot(a.library), "One");
+  expect_synced(a);
+  expect_synced(b);
+  const Path dark = server_tree / "Dark";
+  fs::permissions(dark.to_string(), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                        fs::perms::others_exec);
+  // Permissions bind no device that runs as root: it is told the folder.
+  std::vector<std::string> env;
+  struct stat st {};
+  if (GetParam() == Backend::filesystem && geteuid() == 0 && stat(dark.to_string().c_str(), &st) == 0)
+    env.push_back("VINDRAL_SYNC_UNLISTABLE=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&b, &b}) {
+    const RunOutcome r = sync(*d, Path(), "", 0, "", env);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    next_second();
+  }
+  fs::rename((server_tree / "Site" / "One").to_string(), (dark / "One").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said = "'Site/One' is no longer where it was on the server, but the server holds 'Dark', which "
+                           "cannot be read; 'Site/One' is kept until it can be read.";
+  for (const Device* d : {&b, &b, &a}) {
+    const RunOutcome r = sync(*d, Path(), "", 0, "", env);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(*this, *d);
+    EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live") << d->name << ": " << describe(r);
+    next_second();
+  }
+  fs::permissions(dark.to_string(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    EXPECT_EQ(copies_of(*this, d->library, one), std::vector<std::string>{"Dark/One|One"}) << d->name;
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+  }
+  EXPECT_EQ(copies_of(*this, server_tree, one), std::vector<std::string>{"Dark/One|One"});
+}
+
 // Another system renames or moves a synced folder on the server while A
 // retitles a photo in it: every library takes the server's place and name,
 // and the photo stands there once, retitled.

@@ -606,6 +606,10 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     };
   };
   const Build moved = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved"); };
+  const Build dark = [](SyncTreeBuilder& t) {
+    t.folder("Site", "fs", 10).folder("Dark");
+    t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+  };
   const Case cases[] = {
       {"renamed on the server and damaged", site, moved, {},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip"}, "Moved"},
@@ -625,6 +629,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
          t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
        },
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+      // Dark since before the entry was last synced: a folder of another
+      // system's (lost+found) holds nothing back, one this device synced
+      // may have taken it in since (moved there by another system).
+      {"a folder that cannot be listed since before it was last synced", site, dark, {{"Dark", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Dark|PULL_NEW|1|skip"}, ""},
+      {"a synced folder that cannot be listed since before it was last synced could hold it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
+       dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
+       "Dark", {item("Dark", 10)}},
       {"folder renamed, its description damaged",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site2", "", 0).bundle("Site2/One", "b1", 10).unreadable("Site2"); }, {},
