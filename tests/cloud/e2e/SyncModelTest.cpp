@@ -173,6 +173,10 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 54,
      "a folder renamed on the server that lost its description there while a photo in it had no annotation, which a "
      "device took for deleted with that photo"},
+    {Backend::filesystem, 42,
+     "a folder moved into another on a device while another system had moved that one into it on the server: the "
+     "device deleted the server's folder with the other inside and pushed its own anew, so that the photos of the "
+     "other went into a device's deleted entries"},
 };
 
 class OnceFoundSequence : public Model {
