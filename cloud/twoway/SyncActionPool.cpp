@@ -123,6 +123,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   while (!waiting_folders_.empty()) {
     const std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>> lone = waiting_folders_.begin()->second;
     waiting_folders_.erase(waiting_folders_.begin());
+    if (pair_folders_moved_into_each_other(lone, state, options)) continue;
     add_actions(lone.first, lone.second, state, options);
   }
   moved_folders_.clear();
@@ -157,6 +158,7 @@ void SyncActionPool::find_moved_folders(const SyncEntityTree& local, const SyncE
   // one side alone in its folder pair is the other's of the id, moved there.
   moved_folders_.clear();
   waiting_folders_.clear();
+  paired_early_.clear();
   std::unordered_map<std::string, std::pair<int, int>> count;  // id: in the library, on the server
   const auto described = [](const std::shared_ptr<SyncEntity>& e) {
     return e->mType == SyncEntity::kTypeFolder && e->mHasIFD && !e->mListError && !e->mId.empty() && !e->mPath.empty();
@@ -177,6 +179,8 @@ bool SyncActionPool::wait_for_moved_folder(const std::shared_ptr<SyncEntity>& lo
   const std::shared_ptr<SyncEntity>& entity = local ? local : remote;
   auto moved = moved_folders_.find(entity->mId);
   if (moved == moved_folders_.end() || (local ? moved->second.first : moved->second.second) != entity) return false;
+  // Paired at its other side's place already: this side goes with that pair.
+  if (paired_early_.count(entity->mId)) return true;
   auto waiting = waiting_folders_.find(entity->mId);
   if (waiting == waiting_folders_.end()) {
     // Its other side comes later in the plan, which then pairs both.
@@ -198,6 +202,47 @@ bool SyncActionPool::wait_for_moved_folder(const std::shared_ptr<SyncEntity>& lo
   const size_t at = mActions.size();
   add_actions(l, r, state, options);
   mActions[at].mFollow = library_moved ? TwoWaySyncAction::Follow::server : TwoWaySyncAction::Follow::library;
+  return true;
+}
+
+bool SyncActionPool::pair_folders_moved_into_each_other(const FolderSides& lone,
+                                                        const std::shared_ptr<SyncStateDatabase>& state,
+                                                        const TwoWaySyncerOptions& options) {
+  // One folder moved into another in the library while the server had the
+  // other moved into the first: neither can follow the other, and each side
+  // alone would delete the folder holding the other. The server's move,
+  // pushed first, stands: the folder outer on the server pairs at its server
+  // place with the library following it, and the other pairs inside it.
+  const std::shared_ptr<SyncEntity>& entity = lone.first ? lone.first : lone.second;
+  const auto own = moved_folders_.find(entity->mId);
+  if (own == moved_folders_.end() || !own->second.first || !own->second.second) return false;
+  const FolderSides& sides = own->second;
+  std::string outer;
+  for (const auto& [id, other] : moved_folders_) {
+    if (id == entity->mId || !other.first || !other.second) continue;
+    const bool inside_in_library = sides.first->mPath.is_below(other.first->mPath);
+    const bool outside_in_library = other.first->mPath.is_below(sides.first->mPath);
+    if (inside_in_library && other.second->mPath.is_below(sides.second->mPath)) {
+      outer = entity->mId;
+      break;
+    }
+    if (outside_in_library && sides.second->mPath.is_below(other.second->mPath)) {
+      outer = id;
+      break;
+    }
+  }
+  if (outer.empty()) return false;
+  if (outer != entity->mId) {
+    // The outer one is met alone too, else its pair is made already.
+    if (!waiting_folders_.count(outer)) return false;
+    waiting_folders_.erase(outer);
+    waiting_folders_.emplace(entity->mId, lone);
+  }
+  paired_early_.insert(outer);
+  const FolderSides pair = moved_folders_[outer];
+  const size_t at = mActions.size();
+  add_actions(pair.first, pair.second, state, options);
+  mActions[at].mFollow = TwoWaySyncAction::Follow::library;
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,13 @@ class SyncActionPool {
   // below (true). False: not such a folder, appended as it is by the caller.
   bool wait_for_moved_folder(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
                              const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options);
+  using FolderSides = std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>;
+  // For a folder met alone (lone: its library and server side, one unset)
+  // that the library holds inside another folder the server holds inside
+  // it, or the other way round: appends the pair of the folder outer on the
+  // server, the library following the server (true). False: not such a one.
+  bool pair_folders_moved_into_each_other(const FolderSides& lone, const std::shared_ptr<SyncStateDatabase>& state,
+                                          const TwoWaySyncerOptions& options);
   void join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
                                      const TwoWaySyncerOptions& options);
   // Lets the library take the name another system gave a paired entry on the server.
@@ -186,6 +194,9 @@ class SyncActionPool {
   // in its folder pair, until the other side is met.
   std::unordered_map<std::string, std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> moved_folders_;
   std::unordered_map<std::string, std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>> waiting_folders_;
+  // The ids of such folders paired at the server's place before the
+  // library's side was met (folders moved into each other).
+  std::unordered_set<std::string> paired_early_;
   // Path text -> index of the first record with both entities whose remote
   // (local) entity has that path; made on first use after a change.
   mutable std::unordered_map<std::string, size_t> by_remote_path_;

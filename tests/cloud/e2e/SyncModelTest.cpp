@@ -176,6 +176,10 @@ const OnceFound kOnceFound[] = {
      "a folder another system moved into a synced server folder that answered its listing with 403 since before the "
      "device's last run, which went with its photo into the device's deleted entries",
      2},
+    {Backend::filesystem, 42,
+     "a folder moved into another on a device while another system had moved that one into it on the server: the "
+     "device deleted the server's folder with the other inside and pushed its own anew, so that the photos of the "
+     "other went into a device's deleted entries"},
 };
 
 class OnceFoundSequence : public Model {

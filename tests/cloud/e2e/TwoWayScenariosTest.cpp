@@ -2366,6 +2366,30 @@ TEST_P(Scenario, APhotoTheServerHoldsWhereTheRunDoesNotSyncIsNotPushedTwice) {
   }
 }
 
+// A device moves Site into Work while another system has moved the server's
+// Work into Site: neither move can follow the other. The server's, pushed
+// first, stands and the device follows it; no device deletes the server's
+// Site with Work inside, and no photo goes into deleted entries.
+TEST_P(Scenario, TwoFoldersMovedIntoEachOtherEndAsTheServerMovedThem) {
+  add(a, "Site", "North");
+  add(a, "Work", "Hut");
+  const std::string north = id_titled(snapshot(a.library), "North");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  fs::rename((server_tree / "Work").to_string(), (server_tree / "Site/Moved").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(a, {"move", "Site", "Work"}), "");
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    EXPECT_EQ(copies_of(*this, tree, north), std::vector<std::string>{"Site/North|North"}) << tree.to_string();
+    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Site/Moved/Hut|Hut"}) << tree.to_string();
+  }
+  for (const Device* d : {&a, &b})
+    for (const auto& [path, kind] : entries_of(*this, *d)) EXPECT_EQ(kind, "live") << d->name << ": " << path;
+}
+
 // A photo moved in one library while another system has taken away or
 // damaged its annotation on the server: the run cannot read the server's
 // entry, which holds the photo's picture, so the move waits, named, instead

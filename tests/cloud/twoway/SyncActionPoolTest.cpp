@@ -722,6 +722,22 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // Site moved into Work in the library while the server had Work moved
+      // into Site: neither can follow the other, so the server's moves, pushed
+      // first, stand, and no server folder is deleted with the other inside.
+      {"two folders moved into each other: the server's moves stand",
+       [](SyncTreeBuilder& t) {
+         t.folder("Work", "fw", 10).folder("Work/Site", "fs", 10).bundle("Work/Site/One", "b1", 10);
+         t.bundle("Work/Hut", "bh", 10);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Site/Moved", "fw", 10);
+         t.bundle("Site/Moved/Hut", "bh", 10);
+       },
+       {},
+       {"||NOP|2", "Work/Site|Site|NOP|0|library follows", "Work/Site/One|Site/One|NOP|0",
+        "Work|Site/Moved|NOP|0|library follows", "Work/Hut|Site/Moved/Hut|NOP|0"},
+       "", {item("Work", 10), item("Work/Hut", 10)}},
       // A folder the library made (or renamed) that this run pushes is a
       // place for the server's entry too, at any depth; pulled as new beside
       // it, an edit on the server would leave the photo twice everywhere.
