@@ -173,6 +173,14 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 54,
      "a folder renamed on the server that lost its description there while a photo in it had no annotation, which a "
      "device took for deleted with that photo"},
+    {Backend::filesystem, 90,
+     "a file manager's copy of a photo in its folder, whose original the device then deleted: paired with the "
+     "server's photo by id, the copy's name never reached the server",
+     2},
+    {Backend::webdav, 18,
+     "(a false finding) a photo a device pulled under a free name of a free name, where its deleted entries held "
+     "the first name",
+     2},
 };
 
 class OnceFoundSequence : public Model {

@@ -2245,6 +2245,39 @@ TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
   each_once(5);
 }
 
+// A renames a synced photo in its folder with a file manager, or copies it
+// there and deletes the photo itself: the entry pairs with its server
+// entry by id, and its new name reaches the server and B; every library
+// and the server hold the photo once, under that name. A file manager's
+// rename raises no change time of the library: B's change makes A run.
+TEST_P(Scenario, AFileManagersRenameInItsFolderReachesTheServer) {
+  const struct {
+    std::string name;
+    bool copied;  // copied as Barn, and Hut itself deleted in the program
+  } rows[] = {{"renamed", false}, {"copied, the photo itself deleted", true}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    const std::string hut = add(a, "Work", "Hut");
+    const std::string id = id_titled(snapshot(a.library), "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    const std::string barn = "Work/Barn";
+    if (rows[row].copied) {
+      fs::copy((a.library / hut).to_string(), (a.library / barn).to_string(), fs::copy_options::recursive);
+      EXPECT_EQ(edit(a, {"trash", hut}), "");
+    } else {
+      fs::rename((a.library / hut).to_string(), (a.library / barn).to_string());
+      add(b, "Other", "P1");
+      expect_synced(b);
+    }
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{barn + "|Hut"}) << tree.to_string();
+  }
+}
+
 // A deletes a photo that B moved into another folder meanwhile: A's run
 // brings it back at its new place and keeps the deleted one among its
 // deleted entries. Restored, that one is a copy beside the photo the sync

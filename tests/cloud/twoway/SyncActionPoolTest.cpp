@@ -709,6 +709,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // Renamed in its folder, the entry takes the name on the other side
+      // too: a file manager's rename changes no time, and no push renames it.
+      {"renamed on the server in its folder: the library follows", site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/Two|NOP|0|library follows"}, ""},
+      {"renamed in the library in its folder: the server follows",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, site, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/Two|Site/One|NOP|0|server follows"}, ""},
       // A folder the library made (or renamed) that this run pushes is a
       // place for the server's entry too, at any depth; pulled as new beside
       // it, an edit on the server would leave the photo twice everywhere.
