@@ -181,6 +181,9 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo a device pulled under a free name of a free name, where its deleted entries held "
      "the first name",
      2},
+    {Backend::filesystem, 186,
+     "a photo renamed by another system on the server while a device renamed its folder: without a record at its "
+     "new library path, the rename was never taken"},
 };
 
 class OnceFoundSequence : public Model {

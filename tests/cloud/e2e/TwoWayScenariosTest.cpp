@@ -2278,6 +2278,24 @@ TEST_P(Scenario, AFileManagersRenameInItsFolderReachesTheServer) {
   }
 }
 
+// Another system renames a synced photo on the server while A renames its
+// folder: A pushes its folder's name and takes the photo's, and every
+// library and the server hold the photo once, at the renamed folder under
+// the server's name.
+TEST_P(Scenario, AServerRenameInAFolderTheLibraryRenamedIsTaken) {
+  const std::string hut = add(a, "Work", "Hut");
+  const std::string id = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  fs::rename((server_tree / hut).to_string(), (server_tree / "Work" / "Barn").to_string());
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(a, {"rename", "Work", "Shed"}), "");
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Shed/Barn|Hut"}) << tree.to_string();
+}
+
 // A deletes a photo that B moved into another folder meanwhile: A's run
 // brings it back at its new place and keeps the deleted one among its
 // deleted entries. Restored, that one is a copy beside the photo the sync
