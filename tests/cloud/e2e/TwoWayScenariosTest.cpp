@@ -607,9 +607,10 @@ TEST_P(Scenario, ABundleNamedWithBytesThatAreNotUtf8SyncsLikeAnyOther) {
 // A folder renamed in the library and synced, then a bundle moved out of it
 // into a new folder of the folder's old name: the bundle stays in the library
 // and reaches the server there, also when another system had renamed its
-// server directory to a name that is not UTF-8. The records of the old
-// places must not pair the moved bundle with its server directory, which
-// moved away with the folder, and delete it.
+// server directory to a name that is not UTF-8 (which the library takes
+// with the folder's sync). The records of the old places must not pair the
+// moved bundle with its server directory, which moved away with the folder,
+// and delete it.
 TEST_P(Scenario, ABundleMovedIntoAFolderOfItsFoldersOldNameIsKept) {
   for (const bool foreign_name : {false, true}) {
     // Apache's tree would take the name, but the sync refuses it there.
@@ -624,15 +625,17 @@ TEST_P(Scenario, ABundleMovedIntoAFolderOfItsFoldersOldNameIsKept) {
       fs::remove((server_tree / "server-dir.cache").to_string());
       fs::remove((server_tree / "server-dir.time").to_string());
     }
+    const std::string north = foreign_name ? "North\xff\xfe" : "North";
     EXPECT_EQ(edit(a, {"rename", "Site", "F2"}), "");
     expect_synced(a);
-    EXPECT_EQ(edit(a, {"move", "F2/North", "Site"}), "");
+    ASSERT_TRUE(fs::is_regular_file((a.library / "F2" / north / "annotation.vnm").to_string()));
+    EXPECT_EQ(edit(a, {"move", "F2/" + north, "Site"}), "");
     expect_synced(a);
     expect_synced(b);
     expect_synced(a);
     EXPECT_EQ(check(manifest), "ok\n");
     for (const Path& tree : {a.library, b.library, server_tree})
-      EXPECT_TRUE(fs::is_regular_file((tree / "Site" / "North" / "annotation.vnm").to_string())) << tree.to_string();
+      EXPECT_TRUE(fs::is_regular_file((tree / "Site" / north / "annotation.vnm").to_string())) << tree.to_string();
   }
 }
 
