@@ -406,10 +406,15 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
 
 void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDatabase>& state) {
   // A bundle or described folder paired in its folder under another name
-  // than the server's, whose record names another server place than the
-  // one it has now: another system renamed it there, and the library takes
-  // the name. A library's own rename has no record at its new path; a name
-  // the server spells otherwise has its record at that very place.
+  // than the server's was renamed on one side, and the other side takes the
+  // name. A record at the library's path (below a folder the library
+  // renamed: at the folder's recorded path) naming another server place:
+  // another system renamed it there, and the library follows. None there,
+  // while the record of the server's place names another library path: the
+  // library renamed it, and the server follows; a push renames it anyway,
+  // but a file manager's rename or copy changes no time, and nothing else
+  // would. A name the server spells otherwise has its record at that very
+  // place.
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
     const SyncEntity& local = *action.mLocal;
@@ -417,9 +422,21 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
     if (local.mType != remote.mType || local.mPath.empty()) continue;
     if (local.mListError || remote.mListError || local.mId.empty() || local.mId != remote.mId) continue;
     if (local.mPath.get_last_part() == remote.mPath.get_last_part()) continue;
-    const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
-    if (!item || item->remote_path == remote.mPath) continue;
-    action.mFollow = TwoWaySyncAction::Follow::library;
+    std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
+    if (!item) {
+      // In a folder the library renamed, the record stands under the
+      // folder's recorded name.
+      const std::optional<SyncStateItem> folder = state->find_item_by_remote_path(remote.mPath.get_parent());
+      if (folder && folder->path != local.mPath.get_parent())
+        item = state->find_item_by_path(folder->path / local.mPath.get_last_part());
+    }
+    if (item) {
+      if (item->remote_path != remote.mPath) action.mFollow = TwoWaySyncAction::Follow::library;
+      continue;
+    }
+    const std::optional<SyncStateItem> of_server = state->find_item_by_remote_path(remote.mPath);
+    const bool pushed = action.mAction == SyncAction::PUSH_UPDATE || action.mAction == SyncAction::PUSH_NEW;
+    if (of_server && of_server->path != local.mPath && !pushed) action.mFollow = TwoWaySyncAction::Follow::server;
   }
 }
 

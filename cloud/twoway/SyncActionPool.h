@@ -34,7 +34,7 @@ class SyncActionPool {
   // Appends every record of the run: the pairs of both trees, decided (a
   // described folder alone in its folder pair paired with the other side's
   // folder of its id wherever it stands), the bundles of one entry in two
-  // folders joined into one pair, a server rename taken by the library, then
+  // folders joined into one pair, a rename on one side taken by the other, then
   // protected, limited to what the user may sync (access, taken once per
   // run), with the entries that must not be touched skipped, and last every
   // deletion of an entry absent on one side held back unless proven. The
@@ -150,7 +150,7 @@ class SyncActionPool {
                                           const TwoWaySyncerOptions& options);
   void join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
                                      const TwoWaySyncerOptions& options);
-  // Lets the library take the name another system gave a paired entry on the server.
+  // Lets one side take the name the other gave a paired entry in its folder.
   void follow_server_renames(const std::shared_ptr<SyncStateDatabase>& state);
   // The library-only and server-only records (indices) that are one bundle.
   std::vector<std::pair<size_t, size_t>> find_bundles_paired_elsewhere(

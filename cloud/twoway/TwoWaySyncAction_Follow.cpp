@@ -77,6 +77,8 @@ bool TwoWaySyncAction::move_server_entry(SyncActionPool& pool, SyncEntityTree& r
   const Path remote_parent = pool.get_remote_path(mLocal->mPath.get_parent());
   const std::string valid = make_valid_filename(
       mLocal->mPath.get_last_part(), filename_rules_for_server_type(static_cast<int>(storage->get_type())), 1);
+  // The library's name as the server spells it, there already.
+  if (remote_parent / valid == source) return true;
   VNResult<Path> free = find_unique_remote_filename(remote_parent / valid, "", *storage);
   if (!free.ok()) return fail(free.get_error(), "");
   return rename_server_entry(pool, remote, *state, source, free.value(), kFollowTag, "move server entity");

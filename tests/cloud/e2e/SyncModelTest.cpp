@@ -180,6 +180,17 @@ const OnceFound kOnceFound[] = {
      "a folder moved into another on a device while another system had moved that one into it on the server: the "
      "device deleted the server's folder with the other inside and pushed its own anew, so that the photos of the "
      "other went into a device's deleted entries"},
+    {Backend::filesystem, 90,
+     "a file manager's copy of a photo in its folder, whose original the device then deleted: paired with the "
+     "server's photo by id, the copy's name never reached the server",
+     2},
+    {Backend::webdav, 18,
+     "(a false finding) a photo a device pulled under a free name of a free name, where its deleted entries held "
+     "the first name",
+     2},
+    {Backend::filesystem, 186,
+     "a photo renamed by another system on the server while a device renamed its folder: without a record at its "
+     "new library path, the rename was never taken"},
 };
 
 class OnceFoundSequence : public Model {

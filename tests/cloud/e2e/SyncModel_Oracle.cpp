@@ -45,11 +45,13 @@ std::string as_listed(const std::string& bytes) {
 }
 
 // A path as the sync may give it elsewhere: each name without the "-N" of a
-// free name, and without the bytes that are not UTF-8 and the characters
+// free name (also "-N-M", the free name of one: a library may number a
+// name the server numbered once more, where its deleted entries hold the
+// first), and without the bytes that are not UTF-8 and the characters
 // the push replaces or a readable form puts in their place.
 std::string comparable(const std::string& path) {
-  static const std::regex free_name("-[0-9]+(/|$)");
-  const std::string freed = std::regex_replace(path, free_name, "$1");
+  static const std::regex free_name("(-[0-9]+)+(/|$)");
+  const std::string freed = std::regex_replace(path, free_name, "$2");
   std::string out;
   for (size_t i = 0; i < freed.size(); ++i) {
     if (freed.compare(i, 3, "\xEF\xBF\xBD") == 0) {

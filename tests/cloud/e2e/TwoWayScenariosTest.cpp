@@ -607,9 +607,10 @@ TEST_P(Scenario, ABundleNamedWithBytesThatAreNotUtf8SyncsLikeAnyOther) {
 // A folder renamed in the library and synced, then a bundle moved out of it
 // into a new folder of the folder's old name: the bundle stays in the library
 // and reaches the server there, also when another system had renamed its
-// server directory to a name that is not UTF-8. The records of the old
-// places must not pair the moved bundle with its server directory, which
-// moved away with the folder, and delete it.
+// server directory to a name that is not UTF-8 (which the library takes
+// with the folder's sync). The records of the old places must not pair the
+// moved bundle with its server directory, which moved away with the folder,
+// and delete it.
 TEST_P(Scenario, ABundleMovedIntoAFolderOfItsFoldersOldNameIsKept) {
   for (const bool foreign_name : {false, true}) {
     // Apache's tree would take the name, but the sync refuses it there.
@@ -624,15 +625,17 @@ TEST_P(Scenario, ABundleMovedIntoAFolderOfItsFoldersOldNameIsKept) {
       fs::remove((server_tree / "server-dir.cache").to_string());
       fs::remove((server_tree / "server-dir.time").to_string());
     }
+    const std::string north = foreign_name ? "North\xff\xfe" : "North";
     EXPECT_EQ(edit(a, {"rename", "Site", "F2"}), "");
     expect_synced(a);
-    EXPECT_EQ(edit(a, {"move", "F2/North", "Site"}), "");
+    ASSERT_TRUE(fs::is_regular_file((a.library / "F2" / north / "annotation.vnm").to_string()));
+    EXPECT_EQ(edit(a, {"move", "F2/" + north, "Site"}), "");
     expect_synced(a);
     expect_synced(b);
     expect_synced(a);
     EXPECT_EQ(check(manifest), "ok\n");
     for (const Path& tree : {a.library, b.library, server_tree})
-      EXPECT_TRUE(fs::is_regular_file((tree / "Site" / "North" / "annotation.vnm").to_string())) << tree.to_string();
+      EXPECT_TRUE(fs::is_regular_file((tree / "Site" / north / "annotation.vnm").to_string())) << tree.to_string();
   }
 }
 
@@ -2294,6 +2297,57 @@ TEST_P(Scenario, AFileManagersCopyOfABundleGetsAnIdOfItsOwn) {
   EXPECT_EQ(named(alone, "'" + one + " again' is a copy of '" + one + "'"), 1) << describe(alone);
   expect_synced(a);
   each_once(5);
+}
+
+// A renames a synced photo in its folder with a file manager, or copies it
+// there and deletes the photo itself: the entry pairs with its server
+// entry by id, and its new name reaches the server and B; every library
+// and the server hold the photo once, under that name. A file manager's
+// rename raises no change time of the library: B's change makes A run.
+TEST_P(Scenario, AFileManagersRenameInItsFolderReachesTheServer) {
+  const struct {
+    std::string name;
+    bool copied;  // copied as Barn, and Hut itself deleted in the program
+  } rows[] = {{"renamed", false}, {"copied, the photo itself deleted", true}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    const std::string hut = add(a, "Work", "Hut");
+    const std::string id = id_titled(snapshot(a.library), "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    const std::string barn = "Work/Barn";
+    if (rows[row].copied) {
+      fs::copy((a.library / hut).to_string(), (a.library / barn).to_string(), fs::copy_options::recursive);
+      EXPECT_EQ(edit(a, {"trash", hut}), "");
+    } else {
+      fs::rename((a.library / hut).to_string(), (a.library / barn).to_string());
+      add(b, "Other", "P1");
+      expect_synced(b);
+    }
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{barn + "|Hut"}) << tree.to_string();
+  }
+}
+
+// Another system renames a synced photo on the server while A renames its
+// folder: A pushes its folder's name and takes the photo's, and every
+// library and the server hold the photo once, at the renamed folder under
+// the server's name.
+TEST_P(Scenario, AServerRenameInAFolderTheLibraryRenamedIsTaken) {
+  const std::string hut = add(a, "Work", "Hut");
+  const std::string id = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  fs::rename((server_tree / hut).to_string(), (server_tree / "Work" / "Barn").to_string());
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(a, {"rename", "Work", "Shed"}), "");
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Shed/Barn|Hut"}) << tree.to_string();
 }
 
 // A deletes a photo that B moved into another folder meanwhile: A's run

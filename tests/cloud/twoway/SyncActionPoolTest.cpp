@@ -738,6 +738,18 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Work/Site|Site|NOP|0|library follows", "Work/Site/One|Site/One|NOP|0",
         "Work|Site/Moved|NOP|0|library follows", "Work/Hut|Site/Moved/Hut|NOP|0"},
        "", {item("Work", 10), item("Work/Hut", 10)}},
+      // Renamed in its folder, the entry takes the name on the other side
+      // too: a file manager's rename changes no time, and no push renames it.
+      {"renamed on the server in its folder: the library follows", site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/Two|NOP|0|library follows"}, ""},
+      {"renamed in the library in its folder: the server follows",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, site, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/Two|Site/One|NOP|0|server follows"}, ""},
+      {"renamed on the server in a folder the library renamed: the library follows",
+       [](SyncTreeBuilder& t) { t.folder("F13", "fs", 20).bundle("F13/One", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
+       {"||NOP|2", "F13|Site|PUSH_UPDATE|2", "F13/One|Site/Two|NOP|1|library follows"}, ""},
       // A folder the library made (or renamed) that this run pushes is a
       // place for the server's entry too, at any depth; pulled as new beside
       // it, an edit on the server would leave the photo twice everywhere.
