@@ -126,11 +126,13 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
     add_actions(lone.first, lone.second, state, options);
   }
   moved_folders_.clear();
+  // A deleted folder that comes back for what changed inside it is made
+  // again by this run: a bundle moved into it pairs as moved there.
+  keep_changed_content_of_deleted_folders();
   join_bundles_paired_elsewhere(state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   restore_bundles_missing_their_annotation(state);
   take_missing_folder_descriptions();
-  keep_changed_content_of_deleted_folders();
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved(state);

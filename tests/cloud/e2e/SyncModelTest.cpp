@@ -173,6 +173,11 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 54,
      "a folder renamed on the server that lost its description there while a photo in it had no annotation, which a "
      "device took for deleted with that photo"},
+    {Backend::webdav, 31,
+     "a photo retitled on a device that had deleted a folder, into which another system had moved the photo's "
+     "folder: the folder came back, the photo was pushed as new beside its moved server copy, and the retitle "
+     "stood only on copies with ids of their own, the photo itself without it",
+     2},
 };
 
 class OnceFoundSequence : public Model {

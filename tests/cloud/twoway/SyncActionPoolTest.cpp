@@ -709,6 +709,17 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // A folder deleted on one side comes back for what was moved into it
+      // on the other: a place there too. Pushed as new beside it, the edit
+      // would go to a copy of its own and the photo stand twice.
+      {"moved on the server into a folder the library deleted, edited in the library",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); }, with_keep(10, "Keep/One"), {},
+       {"||NOP|2", "Site|Site|NOP|0", "-|Keep|PULL_NEW|3", "Site/One|Keep/One|PUSH_UPDATE|2|library follows"}, "",
+       {item("Keep", 10)}},
+      {"moved in the library into a folder the server deleted, edited on the server", with_keep(10, "Keep/One"),
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Keep|-|PUSH_NEW|3", "Keep/One|Site/One|PULL_UPDATE|2|server follows"}, "",
+       {item("Keep", 10)}},
       // A folder the library made (or renamed) that this run pushes is a
       // place for the server's entry too, at any depth; pulled as new beside
       // it, an edit on the server would leave the photo twice everywhere.
