@@ -366,16 +366,25 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
   // than the server's, whose record names another server place than the
   // one it has now: another system renamed it there, and the library takes
   // the name. A library's own rename has no record at its new path; a name
-  // the server spells otherwise has its record at that very place.
+  // the server spells otherwise has its record at that very place. Neither
+  // place recorded: both sides moved or renamed it, and the server's name,
+  // pushed first, stands, unless it is the library's name as a push spells it.
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
     const SyncEntity& local = *action.mLocal;
     const SyncEntity& remote = *action.mRemote;
     if (local.mType != remote.mType || local.mPath.empty()) continue;
     if (local.mListError || remote.mListError || local.mId.empty() || local.mId != remote.mId) continue;
-    if (local.mPath.get_last_part() == remote.mPath.get_last_part()) continue;
+    const std::string server_name = remote.mPath.get_last_part();
+    if (local.mPath.get_last_part() == server_name) continue;
     const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
-    if (!item || item->remote_path == remote.mPath) continue;
+    if (item && item->remote_path == remote.mPath) continue;
+    if (!item) {
+      if (state->find_item_by_remote_path(remote.mPath)) continue;
+      const int rules = filename_rules_for_server_type(storage ? static_cast<int>(storage->get_type()) : -1);
+      if (make_valid_filename(local.mPath.get_last_part(), rules, 1) == server_name) continue;
+    }
     action.mFollow = TwoWaySyncAction::Follow::library;
   }
 }

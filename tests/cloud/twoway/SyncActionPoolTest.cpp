@@ -709,6 +709,19 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // In one folder too: renamed on both sides (neither place recorded),
+      // the server's name stands, unless it is the library's as a push spells it.
+      {"renamed on both sides: the server's name stands",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Theirs", "b1", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/Theirs|NOP|1|library follows"}, ""},
+      {"renamed in the library alone",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); }, site, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/One|NOP|0"}, ""},
+      {"a name the push spells otherwise, never recorded",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One copy", "c1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One_copy", "c1", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "Site/One copy|Site/One_copy|NOP|1"}, ""},
       // A folder deleted on one side comes back for what was moved into it
       // on the other: a place there too. Pushed as new beside it, the edit
       // would go to a copy of its own and the photo stand twice.
