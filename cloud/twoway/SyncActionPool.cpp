@@ -367,8 +367,9 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
   // one it has now: another system renamed it there, and the library takes
   // the name. A library's own rename has no record at its new path; a name
   // the server spells otherwise has its record at that very place. Neither
-  // place recorded: both sides moved or renamed it, and the server's name,
-  // pushed first, stands, unless it is the library's name as a push spells it.
+  // place recorded, nor its name in that server folder: both sides moved or
+  // renamed it, and the server's name, pushed first, stands, unless it is
+  // the library's name as a push spells it.
   const std::shared_ptr<RemoteStorage> storage = get_storage();
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
@@ -382,6 +383,8 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
     if (item && item->remote_path == remote.mPath) continue;
     if (!item) {
       if (state->find_item_by_remote_path(remote.mPath)) continue;
+      // Under its recorded name in that server folder, only its folder was renamed in the library.
+      if (state->find_item_by_remote_path(remote.mPath.get_parent() / local.mPath.get_last_part())) continue;
       const int rules = filename_rules_for_server_type(storage ? static_cast<int>(storage->get_type()) : -1);
       if (make_valid_filename(local.mPath.get_last_part(), rules, 1) == server_name) continue;
     }

@@ -710,11 +710,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
       // In one folder too: renamed on both sides (neither place recorded),
-      // the server's name stands, unless it is the library's as a push spells it.
+      // the server's name stands, unless it is the library's as a push spells
+      // it, or only the library's folder was renamed.
       {"renamed on both sides: the server's name stands",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Theirs", "b1", 10); }, {},
        {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/Theirs|NOP|1|library follows"}, ""},
+      {"its folder renamed in the library, the photo renamed on the server",
+       [](SyncTreeBuilder& t) { t.folder("F2", "fs", 10).bundle("F2/One", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
+       {"||NOP|2", "F2|Site|NOP|0", "F2/One|Site/Two|NOP|1"}, ""},
       {"renamed in the library alone",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); }, site, {},
        {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/One|NOP|0"}, ""},
