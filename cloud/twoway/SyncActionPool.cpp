@@ -127,11 +127,13 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
     add_actions(lone.first, lone.second, state, options);
   }
   moved_folders_.clear();
+  // A deleted folder that comes back for what changed inside it is made
+  // again by this run: a bundle moved into it pairs as moved there.
+  keep_changed_content_of_deleted_folders();
   join_bundles_paired_elsewhere(state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   restore_bundles_missing_their_annotation(state);
   take_missing_folder_descriptions();
-  keep_changed_content_of_deleted_folders();
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved(state);
@@ -414,14 +416,18 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
   // library renamed it, and the server follows; a push renames it anyway,
   // but a file manager's rename or copy changes no time, and nothing else
   // would. A name the server spells otherwise has its record at that very
-  // place.
+  // place. Neither place recorded, nor its name in that server folder: both
+  // sides moved or renamed it, and the server's name, pushed first, stands,
+  // unless it is the library's name as a push spells it.
+  const std::shared_ptr<RemoteStorage> storage = get_storage();
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
     const SyncEntity& local = *action.mLocal;
     const SyncEntity& remote = *action.mRemote;
     if (local.mType != remote.mType || local.mPath.empty()) continue;
     if (local.mListError || remote.mListError || local.mId.empty() || local.mId != remote.mId) continue;
-    if (local.mPath.get_last_part() == remote.mPath.get_last_part()) continue;
+    const std::string server_name = remote.mPath.get_last_part();
+    if (local.mPath.get_last_part() == server_name) continue;
     std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
     if (!item) {
       // In a folder the library renamed, the record stands under the
@@ -434,9 +440,16 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
       if (item->remote_path != remote.mPath) action.mFollow = TwoWaySyncAction::Follow::library;
       continue;
     }
-    const std::optional<SyncStateItem> of_server = state->find_item_by_remote_path(remote.mPath);
-    const bool pushed = action.mAction == SyncAction::PUSH_UPDATE || action.mAction == SyncAction::PUSH_NEW;
-    if (of_server && of_server->path != local.mPath && !pushed) action.mFollow = TwoWaySyncAction::Follow::server;
+    if (const std::optional<SyncStateItem> of_server = state->find_item_by_remote_path(remote.mPath)) {
+      const bool pushed = action.mAction == SyncAction::PUSH_UPDATE || action.mAction == SyncAction::PUSH_NEW;
+      if (of_server->path != local.mPath && !pushed) action.mFollow = TwoWaySyncAction::Follow::server;
+      continue;
+    }
+    // Under its recorded name in that server folder, only its folder was renamed in the library.
+    if (state->find_item_by_remote_path(remote.mPath.get_parent() / local.mPath.get_last_part())) continue;
+    const int rules = filename_rules_for_server_type(storage ? static_cast<int>(storage->get_type()) : -1);
+    if (make_valid_filename(local.mPath.get_last_part(), rules, 1) == server_name) continue;
+    action.mFollow = TwoWaySyncAction::Follow::library;
   }
 }
 

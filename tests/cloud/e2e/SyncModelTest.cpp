@@ -191,6 +191,16 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 186,
      "a photo renamed by another system on the server while a device renamed its folder: without a record at its "
      "new library path, the rename was never taken"},
+    {Backend::webdav, 31,
+     "a photo retitled on a device that had deleted a folder, into which another system had moved the photo's "
+     "folder: the folder came back, the photo was pushed as new beside its moved server copy, and the retitle "
+     "stood only on copies with ids of their own, the photo itself without it",
+     2},
+    {Backend::filesystem, 53,
+     "a photo another system moved into a folder under a new name while its annotation was away, which a device "
+     "moved into that folder too: once it read, that device kept its own name run after run, the server and the "
+     "other devices the other",
+     2},
 };
 
 class OnceFoundSequence : public Model {

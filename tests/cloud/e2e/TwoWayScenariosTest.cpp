@@ -1989,6 +1989,8 @@ TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
     std::string name;
     std::vector<std::string> first, second;  // B's edit, synced first; then A's
     std::string want;                        // "path|title" everywhere
+    std::vector<std::string> before = {};    // A's edit before its second, if any
+    std::string server_name = "";            // another system's new name of Other/North after B's run
   } rows[] = {
       {"moved, then retitled on a device not synced since", {"move", "Site/North", "Other"},
        {"title", "Site/North", "Renamed"}, "Other/North|Renamed"},
@@ -2006,6 +2008,13 @@ TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
        {"move", "Site/North", "New"}, "New/North|Renamed"},
       {"retitled, then moved into a new folder inside a new folder", {"title", "Site/North", "Renamed"},
        {"move", "Site/North", "New/Inner"}, "New/Inner/North|Renamed"},
+      // The folder A deleted comes back for what B moved into it: the
+      // place of the retitled photo, not a copy of its own beside it.
+      {"moved into a folder, then retitled on a device that deleted that folder", {"move", "Site/North", "Other"},
+       {"title", "Site/North", "Renamed"}, "Other/North|Renamed", {"trash", "Other"}},
+      // Both moves end in one folder under two names: the server's stands.
+      {"moved into a folder and renamed there by another system, then moved there on a device not synced since",
+       {"move", "Site/North", "Other"}, {"move", "Site/North", "Other"}, "Other/Moved|North", {}, "Moved"},
   };
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
@@ -2019,6 +2028,11 @@ TEST_P(Scenario, AMoveMeetingAnEditOrAMoveLeavesOneBundle) {
     EXPECT_EQ(edit(b, rows[row].first), "");
     next_second();
     expect_synced(b);
+    if (!rows[row].server_name.empty()) {
+      fs::rename((server_tree / "Other" / "North").to_string(), (server_tree / "Other" / rows[row].server_name).to_string());
+      remove_server_cache(server_tree);
+    }
+    if (!rows[row].before.empty()) EXPECT_EQ(edit(a, rows[row].before), "");
     EXPECT_EQ(edit(a, rows[row].second), "");
     next_second();
     for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);

@@ -750,6 +750,35 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("F13", "fs", 20).bundle("F13/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
        {"||NOP|2", "F13|Site|PUSH_UPDATE|2", "F13/One|Site/Two|NOP|1|library follows"}, ""},
+      // In one folder too: renamed on both sides (neither place recorded),
+      // the server's name stands, unless it is the library's as a push spells
+      // it, or only the library's folder was renamed.
+      {"renamed on both sides: the server's name stands",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Theirs", "b1", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/Theirs|NOP|1|library follows"}, ""},
+      {"its folder renamed in the library, the photo renamed on the server",
+       [](SyncTreeBuilder& t) { t.folder("F2", "fs", 10).bundle("F2/One", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
+       {"||NOP|2", "F2|Site|NOP|0", "F2/One|Site/Two|NOP|1"}, ""},
+      {"renamed in the library alone",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); }, site, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/One|NOP|0"}, ""},
+      {"a name the push spells otherwise, never recorded",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One copy", "c1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One_copy", "c1", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "Site/One copy|Site/One_copy|NOP|1"}, ""},
+      // A folder deleted on one side comes back for what was moved into it
+      // on the other: a place there too. Pushed as new beside it, the edit
+      // would go to a copy of its own and the photo stand twice.
+      {"moved on the server into a folder the library deleted, edited in the library",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); }, with_keep(10, "Keep/One"), {},
+       {"||NOP|2", "Site|Site|NOP|0", "-|Keep|PULL_NEW|3", "Site/One|Keep/One|PUSH_UPDATE|2|library follows"}, "",
+       {item("Keep", 10)}},
+      {"moved in the library into a folder the server deleted, edited on the server", with_keep(10, "Keep/One"),
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Keep|-|PUSH_NEW|3", "Keep/One|Site/One|PULL_UPDATE|2|server follows"}, "",
+       {item("Keep", 10)}},
       // A folder the library made (or renamed) that this run pushes is a
       // place for the server's entry too, at any depth; pulled as new beside
       // it, an edit on the server would leave the photo twice everywhere.
