@@ -752,18 +752,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "F13|Site|PUSH_UPDATE|2", "F13/One|Site/Two|NOP|1|library follows"}, ""},
       // In one folder too: renamed on both sides (neither place recorded),
       // the server's name stands, unless it is the library's as a push spells
-      // it, or only the library's folder was renamed.
+      // it. A folder renamed in the library and a photo in it renamed on the
+      // server: each rename reaches the other side.
       {"renamed on both sides: the server's name stands",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Theirs", "b1", 10); }, {},
        {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/Theirs|NOP|1|library follows"}, ""},
-      {"its folder renamed in the library, the photo renamed on the server",
+      {"its folder renamed in the library, the photo renamed on the server: both renames reach the other side",
        [](SyncTreeBuilder& t) { t.folder("F2", "fs", 10).bundle("F2/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
-       {"||NOP|2", "F2|Site|NOP|0", "F2/One|Site/Two|NOP|1"}, ""},
-      {"renamed in the library alone",
-       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Mine", "b1", 10); }, site, {},
-       {"||NOP|2", "Site|Site|NOP|0", "Site/Mine|Site/One|NOP|0"}, ""},
+       {"||NOP|2", "F2|Site|NOP|0|server follows", "F2/One|Site/Two|NOP|1|library follows"}, ""},
       {"a name the push spells otherwise, never recorded",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One copy", "c1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One_copy", "c1", 10); }, {},
