@@ -42,6 +42,25 @@ namespace fs = std::filesystem;
 
 using namespace SyncScenarios;
 
+// Makes dir a folder of mode 0311, which the device may not list; the
+// environment that tells a device running as root, whom permissions do not
+// bind, the same (see UnlistableFolders.h).
+std::vector<std::string> make_unlistable(const Path& dir, Backend backend) {
+  fs::permissions(dir.to_string(), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                       fs::perms::others_exec);
+  std::vector<std::string> env;
+  struct stat st {};
+  if (backend == Backend::filesystem && geteuid() == 0 && stat(dir.to_string().c_str(), &st) == 0)
+    env.push_back("VINDRAL_SYNC_UNLISTABLE=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  return env;
+}
+
+// Lists dir again (mode 0755).
+void make_listable(const Path& dir) {
+  fs::permissions(dir.to_string(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+}
+
 // The directories below root that its library does not list: neither a
 // bundle (an annotation file) nor a folder (a description); hidden names
 // are passed over, as the library's listing passes over them.
@@ -2119,13 +2138,7 @@ TEST_P(Scenario, APhotoMovedOutOfARenamedFolderIntoOneThatCannotBeListedStandsOn
   const Path dark = server_tree / "Dark";
   fs::rename((server_tree / "Work").to_string(), (server_tree / "Work2").to_string());
   fs::rename((server_tree / "Work2" / "Hut").to_string(), (dark / "Hut").to_string());
-  fs::permissions(dark.to_string(), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
-                                        fs::perms::others_exec);
-  // Permissions bind no device that runs as root: it is told the folder.
-  std::vector<std::string> env;
-  struct stat st {};
-  if (GetParam() == Backend::filesystem && geteuid() == 0 && stat(dark.to_string().c_str(), &st) == 0)
-    env.push_back("VINDRAL_SYNC_UNLISTABLE=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  const std::vector<std::string> env = make_unlistable(dark, GetParam());
   remove_server_cache(server_tree);
   next_second();
   for (const Device* d : {&b, &b, &a}) {
@@ -2136,8 +2149,7 @@ TEST_P(Scenario, APhotoMovedOutOfARenamedFolderIntoOneThatCannotBeListedStandsOn
     EXPECT_EQ(copies_of(*this, server_tree, hut).size(), 1u) << d->name << ": " << describe(r);
     next_second();
   }
-  fs::permissions(dark.to_string(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
+  make_listable(dark);
   remove_server_cache(server_tree);
   next_second();
   for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
@@ -2157,13 +2169,7 @@ TEST_P(Scenario, APhotoMovedIntoASyncedFolderThatCannotBeListedStays) {
   expect_synced(a);
   expect_synced(b);
   const Path dark = server_tree / "Dark";
-  fs::permissions(dark.to_string(), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
-                                        fs::perms::others_exec);
-  // Permissions bind no device that runs as root: it is told the folder.
-  std::vector<std::string> env;
-  struct stat st {};
-  if (GetParam() == Backend::filesystem && geteuid() == 0 && stat(dark.to_string().c_str(), &st) == 0)
-    env.push_back("VINDRAL_SYNC_UNLISTABLE=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  const std::vector<std::string> env = make_unlistable(dark, GetParam());
   remove_server_cache(server_tree);
   next_second();
   for (const Device* d : {&b, &b}) {
@@ -2184,8 +2190,7 @@ TEST_P(Scenario, APhotoMovedIntoASyncedFolderThatCannotBeListedStays) {
     EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live") << d->name << ": " << describe(r);
     next_second();
   }
-  fs::permissions(dark.to_string(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
+  make_listable(dark);
   remove_server_cache(server_tree);
   next_second();
   for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);

@@ -111,6 +111,15 @@ class TwoWaySyncerTest : public ::testing::Test {
     set_current_remote_storage(sandbox.storage());
   }
   VNResult<int32_t> run() { return syncer.sync_all(options); }
+  // A run after a library change (its time raised), what it named into errors.
+  VNResult<int32_t> run_after_a_change(ErrorLines& errors) {
+    auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
+    local_time->update_value(local_time->get_value() + 1);
+    syncer.add_callback(&errors);
+    VNResult<int32_t> result = run();
+    syncer.remove_callback(&errors);
+    return result;
+  }
   bool logged(const std::string& line) const {
     return std::find(log.info_lines.begin(), log.info_lines.end(), "SyncerCPP] " + line) != log.info_lines.end();
   }
@@ -1091,12 +1100,8 @@ TEST_F(SyncedWithinTheSecond, AServerMoveThatDamagesTheBundleDeletesNothing) {
   fs::rename(Path::join(sandbox.server(), rel).to_string(), moved.to_string());
   fs_write_text(moved / "annotation.vnm", "garbage");
   fs::remove((sandbox.server() / "server-dir.cache").to_string());
-  auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
-  local_time->update_value(local_time->get_value() + 1);
   ErrorLines errors;
-  syncer.add_callback(&errors);
-  VNResult<int32_t> next = run();
-  syncer.remove_callback(&errors);
+  VNResult<int32_t> next = run_after_a_change(errors);
   ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
   EXPECT_EQ(north->get_deletion_timestamp(), 0);
   EXPECT_EQ(std::count_if(errors.lines.begin(), errors.lines.end(),
@@ -1127,12 +1132,8 @@ TEST_F(TwoWaySyncerTest, APhotoHeldBackInAFolderTheLibraryRenamesStaysHeldBack) 
   fs::remove((sandbox.server() / "server-dir.cache").to_string());
   for (const std::string& at : {std::string("Work/"), std::string("Renamed/")}) {
     SCOPED_TRACE(at);
-    auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
-    local_time->update_value(local_time->get_value() + 1);
     ErrorLines errors;
-    syncer.add_callback(&errors);
-    VNResult<int32_t> next = run();
-    syncer.remove_callback(&errors);
+    VNResult<int32_t> next = run_after_a_change(errors);
     ASSERT_FALSE(next.get_error()) << next.get_error()->get_full_message();
     EXPECT_EQ(hut->get_deletion_timestamp(), 0);
     EXPECT_TRUE(fs::exists((library.root() / "Renamed" / name).to_string()));
