@@ -173,6 +173,10 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 54,
      "a folder renamed on the server that lost its description there while a photo in it had no annotation, which a "
      "device took for deleted with that photo"},
+    {Backend::filesystem, 67,
+     "a folder moved into another on the server that lost its description there, while a device retitled a photo "
+     "in it: that device pushed its folder and the photo again at the old place beside the moved one",
+     2},
 };
 
 class OnceFoundSequence : public Model {

@@ -1977,6 +1977,31 @@ std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const st
   return found;
 }
 
+// Another system moves a server folder into another and it loses its
+// description there, while a device retitles a photo in it: that device
+// follows the server's move with its photos and pushes the new title there;
+// no device holds the photo twice.
+TEST_P(Scenario, AFolderMovedWithoutItsDescriptionTakesAPhotoEditedMeanwhile) {
+  add(a, "Site", "North");
+  add(a, "Site", "South");
+  add(a, "Work", "Hut");
+  const std::string north = id_titled(snapshot(a.library), "North");
+  const std::string south = id_titled(snapshot(a.library), "South");
+  expect_synced(a);
+  expect_synced(b);
+  const Path moved = server_tree / "Work" / "Moved";
+  fs::rename((server_tree / "Site").to_string(), moved.to_string());
+  fs::remove((moved / "project.ifd").to_string());
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(b, {"title", "Site/North", "Renamed"}), "");
+  next_second();
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    EXPECT_EQ(copies_of(*this, tree, north), std::vector<std::string>{"Work/Moved/North|Renamed"}) << tree.to_string();
+    EXPECT_EQ(copies_of(*this, tree, south), std::vector<std::string>{"Work/Moved/South|South"}) << tree.to_string();
+  }
+}
+
 // A photo moved (or its folder, or into a new folder) on one device and
 // retitled or moved on the other ends as one bundle of its id in each
 // library and on the server: a move meeting an edit at the moved place with

@@ -649,16 +649,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        ""},
       // A folder gone from the server is proven gone only with every entry
       // in it: renamed there without its description, its photo without an
-      // annotation, it waits with its photos, and what of it the server holds
-      // readable at the new place is not pulled beside it, nor the folder
-      // that would hold nothing else.
+      // annotation, it waits with its photos (one paired with the server's
+      // readable one at the new place waits there too), and the folder that
+      // would hold nothing else is not pulled.
       {"renamed without its description, a photo in it damaged",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/Two", "b2", 10); },
        [](SyncTreeBuilder& t) {
          t.folder("Renamed").bundle("Renamed/One", "", 0).unreadable("Renamed/One").bundle("Renamed/Two", "b2", 10);
        },
-       {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "Site/Two|-|DELETE_LOCAL|2|skip",
-            "-|Renamed|PULL_NEW|1|skip", "-|Renamed/One|PULL_NEW|1|skip", "-|Renamed/Two|PULL_NEW|1|skip"},
+       {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Renamed|PULL_NEW|1|skip",
+            "-|Renamed/One|PULL_NEW|1|skip", "Site/Two|Renamed/Two|NOP|0|skip|library follows"},
        "Renamed/One", {item("Site/Two", 10)}},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
@@ -709,6 +709,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // Its folder moved into another on the server and lost its description
+      // there: the library's folder goes as gone, after the photo, edited
+      // here, has followed the server's into the new place.
+      {"its folder moved on the server without its description, edited in the library", with_keep(20, "Site/One"),
+       [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Keep/Moved").bundle("Keep/Moved/One", "b1", 10); },
+       {},
+       {"||NOP|2", "Keep|Keep|NOP|1", "-|Keep/Moved|PULL_NEW|1", "Site/One|Keep/Moved/One|PUSH_UPDATE|2|library follows",
+        "Site|-|DELETE_LOCAL|2"},
+       ""},
       // A folder the library made (or renamed) that this run pushes is a
       // place for the server's entry too, at any depth; pulled as new beside
       // it, an edit on the server would leave the photo twice everywhere.
