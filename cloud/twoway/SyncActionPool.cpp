@@ -81,7 +81,8 @@ std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::v
   for (size_t i = 0; i < actions.size(); ++i) {
     const TwoWaySyncAction& action = actions[i];
     if (action.mSkip) continue;
-    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote;
+    const bool local_delete = (action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote) ||
+                              DeletionProof::pushes_what_the_server_lost(action);
     const bool remote_delete = action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal;
     if (!local_delete && !remote_delete) continue;
     using Side = std::shared_ptr<SyncEntity> TwoWaySyncAction::*;
@@ -631,7 +632,7 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
     auto held = left_out.find(action.mLocal->mId);
     std::optional<Path> holder;
     if (held != left_out.end()) holder = held->second;
-    else holder = proof.unreadable_origin(*action.mLocal);
+    else holder = proof.unreadable_origin(*action.mLocal, [this](const Path& path) { return get_local_path(path); });
     if (!holder) continue;
     skip_record_and_below(action, std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(),
                                                                               holder->to_string()));
@@ -683,7 +684,8 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
     TwoWaySyncAction& action = mActions[i];
     // Below a folder held back, a record waits with it.
     if (!held[i] || action.mSkip) continue;
-    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL;
+    const bool local_delete =
+        action.mAction == SyncAction::DELETE_LOCAL || DeletionProof::pushes_what_the_server_lost(action);
     log_info("SyncActionPool", Logging::Sync, "deletion held back: " + held[i]->error->get_message());
     action.mAction = SyncAction::NOP;
     skip_record_and_below(action, held[i]->error);

@@ -541,7 +541,7 @@ TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
       {"bundle in place of an edited folder",
        doc(R"({"type":"f"},{"path":"a","timestamp":10,"type":"d","id":"fa"})"), true,
        // A bundle of the folder's own id is no other entry: neither side changes.
-       {"||NOP|2", "a|-|PUSH_NEW|3|skip", "a/x|-|NOP|2|skip", "a/y|-|PUSH_NEW|3|skip", "-|a|NOP|2|skip"}},
+       {"||NOP|2", "a|-|NOP|3|skip", "a/x|-|DELETE_LOCAL|2|skip", "a/y|-|PUSH_NEW|3|skip", "-|a|DELETE_REMOTE|2|skip"}},
   };
   for (const Case& c : cases) {
     SyncEntityTree remote;
@@ -625,6 +625,22 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
          t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
        },
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+      // Edited here since, it is not pushed again on an absence without
+      // proof either: the server may hold it moved, and it would stand twice.
+      {"edited, while a folder that cannot be listed could hold it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Dark");
+         t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+      {"its folder gone, edited, while a folder that cannot be listed could hold it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Dark");
+         t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+       },
+       {}, {"||NOP|2", "Site|-|NOP|3|skip", "Site/One|-|PUSH_NEW|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
       {"folder renamed, its description damaged",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site2", "", 0).bundle("Site2/One", "b1", 10).unreadable("Site2"); }, {},
@@ -880,6 +896,9 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
       // Moved in the library while the server's copy cannot be read: no id to tell, but its picture's name.
       {"moved in the library while its server entry cannot be read", recorded_unreadable,
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/North"},
+      {"moved in the library while its server folder was renamed and its entry cannot be read",
+       [](SyncTreeBuilder& t) { t.folder("Site2", "s", 5).bundle("Site2/North", "", 0).unreadable("Site2/North"); },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site2/North"},
       {"the recorded entry still in the library", recorded_unreadable, {item("Site", 5), item("Site/North", 5)},
        [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "n2", 5); }, ""},
       {"no record of the unreadable entry", recorded_unreadable, {item("Site", 5)},
