@@ -2153,6 +2153,45 @@ TEST_P(Scenario, APhotoMovedOutOfARenamedFolderIntoOneThatCannotBeListedStandsOn
     EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Hut|Hut"}) << tree.to_string();
 }
 
+// Another system moves a synced folder into one that cannot be listed
+// while B retitles a photo in it. B keeps the folder and its photo, named
+// at every run, and pushes neither again at the old place; once the folder
+// lists, B follows the move and the photo stands once everywhere, retitled.
+TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPushedAgain) {
+  add(a, "Work", "Hut");
+  add(a, "Dark", "P1");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const Path dark = server_tree / "Dark";
+  fs::rename((server_tree / "Work").to_string(), (dark / "Work").to_string());
+  fs::permissions(dark.to_string(), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                        fs::perms::others_exec);
+  // Permissions bind no device that runs as root: it is told the folder.
+  std::vector<std::string> env;
+  struct stat st {};
+  if (GetParam() == Backend::filesystem && geteuid() == 0 && stat(dark.to_string().c_str(), &st) == 0)
+    env.push_back("VINDRAL_SYNC_UNLISTABLE=" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(b, {"title", "Work/Hut", "Renamed"}), "");
+  next_second();
+  for (const Device* d : {&b, &b, &a}) {
+    const RunOutcome r = sync(*d, Path(), "", 0, "", env);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, "'Work' is kept until it can be read."), 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(entries_of(*this, *d).count("Work/Hut"), 1u) << d->name << ": " << describe(r);
+    EXPECT_EQ(copies_of(*this, server_tree, hut).size(), 1u) << d->name << ": " << describe(r);
+    next_second();
+  }
+  fs::permissions(dark.to_string(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Renamed"}) << tree.to_string();
+}
+
 // Another system renames or moves a synced folder on the server while A
 // retitles a photo in it: every library takes the server's place and name,
 // and the photo stands there once, retitled.
