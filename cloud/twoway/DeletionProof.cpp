@@ -66,7 +66,7 @@ bool DeletionProof::is_unlistable(const SyncEntity& entity) {
 
 bool DeletionProof::pushes_what_the_server_lost(const TwoWaySyncAction& action) {
   return action.mAction == SyncAction::PUSH_NEW && action.mLocal && !action.mRemote &&
-         action.mRemoteChange == SyncEntityChange::DELETED;
+         action.mLocal->mType == SyncEntity::kTypeDataBundle && action.mRemoteChange == SyncEntityChange::DELETED;
 }
 
 std::optional<DeletionProof::HeldBack> DeletionProof::check(const TwoWaySyncAction& action) const {

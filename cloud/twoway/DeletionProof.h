@@ -46,9 +46,10 @@ class DeletionProof {
 
   // For a DELETE_LOCAL of an entry absent on the server, or a DELETE_REMOTE
   // of one absent in the library: empty when the deletion is proven. A
-  // PUSH_NEW of a synced entry absent on the server (changed here since)
+  // PUSH_NEW of a synced bundle absent on the server (changed here since)
   // asks the same: unproven, the server may hold it moved, and pushed again
-  // it would stand twice there.
+  // it would stand twice there. (A folder made again at its old place for
+  // new content holds no photo twice.)
   static bool pushes_what_the_server_lost(const TwoWaySyncAction& action);
   std::optional<HeldBack> check(const TwoWaySyncAction& action) const;
 

@@ -2154,8 +2154,8 @@ TEST_P(Scenario, APhotoMovedOutOfARenamedFolderIntoOneThatCannotBeListedStandsOn
 }
 
 // Another system moves a synced folder into one that cannot be listed
-// while B retitles a photo in it. B keeps the folder and its photo, named
-// at every run, and pushes neither again at the old place; once the folder
+// while B retitles a photo in it. B keeps the photo, named at every run,
+// and does not push it again at the old place; once the folder
 // lists, B follows the move and the photo stands once everywhere, retitled.
 TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPushedAgain) {
   add(a, "Work", "Hut");
@@ -2178,7 +2178,7 @@ TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPus
   for (const Device* d : {&b, &b, &a}) {
     const RunOutcome r = sync(*d, Path(), "", 0, "", env);
     EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-    EXPECT_EQ(lines_with(r, "'Work' is kept until it can be read."), 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, "'Work/Hut' is kept until it can be read."), 1) << d->name << ": " << describe(r);
     EXPECT_EQ(entries_of(*this, *d).count("Work/Hut"), 1u) << d->name << ": " << describe(r);
     EXPECT_EQ(copies_of(*this, server_tree, hut).size(), 1u) << d->name << ": " << describe(r);
     next_second();

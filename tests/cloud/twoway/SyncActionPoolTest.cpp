@@ -541,7 +541,7 @@ TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
       {"bundle in place of an edited folder",
        doc(R"({"type":"f"},{"path":"a","timestamp":10,"type":"d","id":"fa"})"), true,
        // A bundle of the folder's own id is no other entry: neither side changes.
-       {"||NOP|2", "a|-|NOP|3|skip", "a/x|-|DELETE_LOCAL|2|skip", "a/y|-|PUSH_NEW|3|skip", "-|a|DELETE_REMOTE|2|skip"}},
+       {"||NOP|2", "a|-|PUSH_NEW|3|skip", "a/x|-|NOP|2|skip", "a/y|-|NOP|3|skip", "-|a|NOP|2|skip"}},
   };
   for (const Case& c : cases) {
     SyncEntityTree remote;
@@ -640,7 +640,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
          t.folder("Dark");
          t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
        },
-       {}, {"||NOP|2", "Site|-|NOP|3|skip", "Site/One|-|PUSH_NEW|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+       {}, {"||NOP|2", "Site|-|PUSH_NEW|3", "Site/One|-|NOP|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
       {"folder renamed, its description damaged",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site2", "", 0).bundle("Site2/One", "b1", 10).unreadable("Site2"); }, {},
