@@ -64,9 +64,15 @@ bool DeletionProof::is_unlistable(const SyncEntity& entity) {
          dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(entity.mListError.get()) != nullptr;
 }
 
+bool DeletionProof::pushes_what_the_server_lost(const TwoWaySyncAction& action) {
+  return action.mAction == SyncAction::PUSH_NEW && action.mLocal && !action.mRemote &&
+         action.mLocal->mType == SyncEntity::kTypeDataBundle && action.mRemoteChange == SyncEntityChange::DELETED;
+}
+
 std::optional<DeletionProof::HeldBack> DeletionProof::check(const TwoWaySyncAction& action) const {
   if (!state_) return std::nullopt;
-  if (action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote) {
+  if ((action.mAction == SyncAction::DELETE_LOCAL || pushes_what_the_server_lost(action)) && action.mLocal &&
+      !action.mRemote) {
     const std::optional<SyncStateItem> item = state_->find_item_by_path(action.mLocal->mPath);
     if (item) return check_side(*action.mLocal, *item, true);
   } else if (action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal) {
@@ -133,11 +139,14 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   });
 }
 
-std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed) const {
+std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
+                                                     const std::function<Path(const Path&)>& library_place) const {
   if (!state_ || pushed.mType != SyncEntity::kTypeDataBundle || state_->find_item_by_path(pushed.mPath)) return std::nullopt;
   for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_) {
     if (suspect->mType != SyncEntity::kTypeDataBundle) continue;
-    const std::optional<SyncStateItem> item = state_->find_item_by_remote_path(suspect->mPath);
+    std::optional<SyncStateItem> item = state_->find_item_by_remote_path(suspect->mPath);
+    // In a folder another system renamed, its record names the old server place.
+    if (!item && library_place) item = state_->find_item_by_path(library_place(suspect->mPath));
     if (!item || local_.find_entry(item->path)) continue;
     for (const SyncEntityFile& file : pushed.mFiles)
       if (is_picture(file) && holds_file(*suspect, file.mFilename, true)) return suspect->mPath;

@@ -11,6 +11,7 @@
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
 // Used by the plan on the sync worker thread only.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +46,12 @@ class DeletionProof {
                 std::optional<Path> library_root, std::shared_ptr<RemoteStorage> storage);
 
   // For a DELETE_LOCAL of an entry absent on the server, or a DELETE_REMOTE
-  // of one absent in the library: empty when the deletion is proven.
+  // of one absent in the library: empty when the deletion is proven. A
+  // PUSH_NEW of a synced bundle absent on the server (changed here since)
+  // asks the same: unproven, the server may hold it moved, and pushed again
+  // it would stand twice there. (A folder made again at its old place for
+  // new content holds no photo twice.)
+  static bool pushes_what_the_server_lost(const TwoWaySyncAction& action);
   std::optional<HeldBack> check(const TwoWaySyncAction& action) const;
 
   // Whether entity is a folder whose listing failed, which could hold anything.
@@ -56,8 +62,10 @@ class DeletionProof {
   // That is the server entry a record names whose library place is empty
   // now, and which holds a file of the name of one of the bundle's pictures,
   // or lies below a folder that cannot be listed under the bundle's name.
-  // Empty when there is none.
-  std::optional<Path> unreadable_origin(const SyncEntity& pushed) const;
+  // library_place gives the library path the plan pairs with a server path
+  // (through a folder another system renamed there). Empty when there is none.
+  std::optional<Path> unreadable_origin(const SyncEntity& pushed,
+                                        const std::function<Path(const Path&)>& library_place) const;
 
  private:
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;

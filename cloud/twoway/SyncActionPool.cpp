@@ -81,7 +81,8 @@ std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::v
   for (size_t i = 0; i < actions.size(); ++i) {
     const TwoWaySyncAction& action = actions[i];
     if (action.mSkip) continue;
-    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote;
+    const bool local_delete = (action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote) ||
+                              DeletionProof::pushes_what_the_server_lost(action);
     const bool remote_delete = action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal;
     if (!local_delete && !remote_delete) continue;
     using Side = std::shared_ptr<SyncEntity> TwoWaySyncAction::*;
@@ -315,6 +316,10 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
   // made or renamed). The records come in pre-order, a folder before its
   // content.
   std::unordered_set<std::string> pulled_folders, pushed_folders;
+  // A library bundle in a folder without a server place (gone there: the
+  // server moved the folder and it lost its description) can still follow
+  // the server's entry of its id into a placed folder, but not be followed.
+  std::vector<bool> follows_only;
   for (size_t i = 0; i < mActions.size(); ++i) {
     const TwoWaySyncAction& action = mActions[i];
     if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mId.empty())
@@ -325,12 +330,14 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
     const Path parent = entity->mPath.get_parent();
     const bool parent_paired = action.mLocal ? is_paired_local_path(parent) || pushed_folders.count(parent.to_string())
                                              : is_paired_remote_path(parent) || pulled_folders.count(parent.to_string());
-    if (!parent_paired) continue;
+    const bool placed_elsewhere = action.mLocal && entity->mType == SyncEntity::kTypeDataBundle;
+    if (!parent_paired && !placed_elsewhere) continue;
     const bool made = !action.mSkip && action.mAction == (action.mLocal ? SyncAction::PUSH_NEW : SyncAction::PULL_NEW);
     if (entity->mType == SyncEntity::kTypeFolder && !entity->mListError && made)
       (action.mLocal ? pushed_folders : pulled_folders).insert(entity->mPath.to_string());
     if (action.mLocal && entity->mType != SyncEntity::kTypeDataBundle) continue;
     (action.mLocal ? lone_local : lone_remote).push_back(i);
+    if (action.mLocal) follows_only.push_back(!parent_paired);
   }
   if (lone_local.empty()) return {};
   std::vector<std::pair<size_t, size_t>> joins;  // local-only record, server-only record
@@ -354,7 +361,7 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
           same = remote.mType == SyncEntity::kTypeDataBundle && !remote.mListError && !local.mId.empty() &&
                  local.mId == remote.mId && remote_bundles_of_id[remote.mId] == 1;
         }
-        if (!same) continue;
+        if (!same || (follows_only[l] && library_moved(local, remote, *state))) continue;
         joins.emplace_back(lone_local[l], lone_remote[r]);
         taken[r] = joined[l] = true;
         break;
@@ -362,6 +369,12 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
     }
   }
   return joins;
+}
+
+bool SyncActionPool::library_moved(const SyncEntity& local, const SyncEntity& remote, const SyncStateDatabase& state) {
+  std::optional<SyncStateItem> item = state.find_item_by_path(local.mPath);
+  if (!item) item = state.find_item_by_remote_path(remote.mPath);
+  return item && item->path != local.mPath && item->remote_path == remote.mPath;
 }
 
 void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
@@ -384,13 +397,11 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
     const SyncEntity& local = *pair.mLocal;
     const SyncEntity& remote = *pair.mRemote;
     if (get_remote_path(local.mPath.get_parent()) != remote.mPath.get_parent()) {
-      std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
-      if (!item) item = state->find_item_by_remote_path(remote.mPath);
       // Only a move in the library onto a server entry still where it was
       // goes to the server; otherwise the server's place, pushed first, stands.
-      const bool library_moved = item && item->path != local.mPath && item->remote_path == remote.mPath;
-      pair.mFollow = library_moved ? TwoWaySyncAction::Follow::server : TwoWaySyncAction::Follow::library;
-      if (library_moved && pair.mAction == SyncAction::NOP) {
+      const bool moved_here = library_moved(local, remote, *state);
+      pair.mFollow = moved_here ? TwoWaySyncAction::Follow::server : TwoWaySyncAction::Follow::library;
+      if (moved_here && pair.mAction == SyncAction::NOP) {
         pair.mAction = SyncAction::PUSH_UPDATE;
         pair.mDanger = SyncActionDanger::SAFE;
       }
@@ -548,6 +559,8 @@ void SyncActionPool::keep_changed_content_of_deleted_folders() {
       const TwoWaySyncAction& inner = mActions[k];
       const std::shared_ptr<SyncEntity>& side = remote_delete ? inner.mRemote : inner.mLocal;
       if (!strictly_below(side, subject->mPath)) continue;
+      // Paired with the server elsewhere, it moves out before the folder goes.
+      if (local_delete && inner.mRemote) continue;
       if (is_changed(remote_delete ? inner.mRemoteChange : inner.mLocalChange)) {
         changed_inside = true;
         break;
@@ -694,7 +707,7 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
     auto held = left_out.find(action.mLocal->mId);
     std::optional<Path> holder;
     if (held != left_out.end()) holder = held->second;
-    else holder = proof.unreadable_origin(*action.mLocal);
+    else holder = proof.unreadable_origin(*action.mLocal, [this](const Path& path) { return get_local_path(path); });
     if (!holder) continue;
     skip_record_and_below(action, std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(),
                                                                               holder->to_string()));
@@ -746,7 +759,8 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
     TwoWaySyncAction& action = mActions[i];
     // Below a folder held back, a record waits with it.
     if (!held[i] || action.mSkip) continue;
-    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL;
+    const bool local_delete =
+        action.mAction == SyncAction::DELETE_LOCAL || DeletionProof::pushes_what_the_server_lost(action);
     log_info("SyncActionPool", Logging::Sync, "deletion held back: " + held[i]->error->get_message());
     action.mAction = SyncAction::NOP;
     skip_record_and_below(action, held[i]->error);
@@ -782,6 +796,10 @@ void SyncActionPool::hold_back_other_places_of(const std::shared_ptr<SyncEntity>
   for (TwoWaySyncAction& other : mActions) {
     const std::shared_ptr<SyncEntity>& side = local_delete ? other.mRemote : other.mLocal;
     const std::shared_ptr<SyncEntity>& counterpart = local_delete ? other.mLocal : other.mRemote;
+    if (side && other.mSkip && strictly_below(counterpart, kept->mPath)) {
+      waiting.push_back(side->mPath);  // paired with an entry inside the kept one, it waits with it
+      continue;
+    }
     if (other.mSkip || !side || counterpart || side->mType != SyncEntity::kTypeDataBundle || side->mListError) continue;
     if (!ids.count(side->mId)) continue;
     skip_record_and_below(other, error);

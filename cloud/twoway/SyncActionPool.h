@@ -155,6 +155,9 @@ class SyncActionPool {
   // The library-only and server-only records (indices) that are one bundle.
   std::vector<std::pair<size_t, size_t>> find_bundles_paired_elsewhere(
       const std::shared_ptr<SyncStateDatabase>& state) const;
+  // Whether the pair of local and remote is a move the library made onto a
+  // server entry still where the state records it (the server follows).
+  static bool library_moved(const SyncEntity& local, const SyncEntity& remote, const SyncStateDatabase& state);
   void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
                                                        const std::shared_ptr<SyncStateDatabase>& state);
   void restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state);

@@ -201,6 +201,22 @@ const OnceFound kOnceFound[] = {
      "moved into that folder too: once it read, that device kept its own name run after run, the server and the "
      "other devices the other",
      2},
+    {Backend::filesystem, 67,
+     "a folder moved into another on the server that lost its description there, while a device retitled a photo "
+     "in it: that device pushed its folder and the photo again at the old place beside the moved one",
+     2},
+    {Backend::filesystem, 3,
+     "a photo edited on a device while another system moved its folder into one that could not be listed, which "
+     "the device pushed again at its old place, so that the server held it twice once the folder read",
+     2},
+    {Backend::filesystem, 76,
+     "a photo edited on a device while another system moved its folder below a reserved name, which the device "
+     "pushed again at its old place beside it",
+     2},
+    {Backend::filesystem, 81,
+     "a photo moved on a device while another system renamed its folder and damaged its annotation there, which "
+     "the device pushed at its new place, so that the photo stood twice once the annotation was back",
+     2},
 };
 
 class OnceFoundSequence : public Model {

@@ -1681,7 +1681,6 @@ TEST_P(Apache, AFolderWhereTheTimeFileStandsEndsNoRun) {
   EXPECT_TRUE(fs::is_directory((time / "inner").to_string()));
 }
 
-
 // --- What the server scan makes of what other systems leave on the server
 
 // Writes text to path below the server's tree, made the server's own.
@@ -1909,7 +1908,6 @@ TEST_P(Share, AnIncompleteUploadOfAnotherSystemIsKept) {
   EXPECT_TRUE(fs::is_regular_file((server_tree / "Site" / "incomplete.upload-notes" / "photo.jpg").to_string()));
 }
 
-
 // A run whose pull finds a bundle's annotation gone saves a cache that lists
 // the bundle again: the next device names it rather than take it whole.
 TEST_P(Scenario, ABundleWhoseAnnotationWentAtItsDownloadIsListedAgainByTheNextDevice) {
@@ -1997,6 +1995,31 @@ std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const st
       found.push_back(e["path"].get<std::string>() + "|" + e["title"].get<std::string>());
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// Another system moves a server folder into another and it loses its
+// description there, while a device retitles a photo in it: that device
+// follows the server's move with its photos and pushes the new title there;
+// no device holds the photo twice.
+TEST_P(Scenario, AFolderMovedWithoutItsDescriptionTakesAPhotoEditedMeanwhile) {
+  add(a, "Site", "North");
+  add(a, "Site", "South");
+  add(a, "Work", "Hut");
+  const std::string north = id_titled(snapshot(a.library), "North");
+  const std::string south = id_titled(snapshot(a.library), "South");
+  expect_synced(a);
+  expect_synced(b);
+  const Path moved = server_tree / "Work" / "Moved";
+  fs::rename((server_tree / "Site").to_string(), moved.to_string());
+  fs::remove((moved / "project.ifd").to_string());
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(b, {"title", "Site/North", "Renamed"}), "");
+  next_second();
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    EXPECT_EQ(copies_of(*this, tree, north), std::vector<std::string>{"Work/Moved/North|Renamed"}) << tree.to_string();
+    EXPECT_EQ(copies_of(*this, tree, south), std::vector<std::string>{"Work/Moved/South|South"}) << tree.to_string();
+  }
 }
 
 // A photo moved (or its folder, or into a new folder) on one device and
@@ -2199,6 +2222,37 @@ TEST_P(Scenario, APhotoMovedIntoASyncedFolderThatCannotBeListedStays) {
     for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
   }
   EXPECT_EQ(copies_of(*this, server_tree, one), std::vector<std::string>{"Dark/One|One"});
+
+// Another system moves a synced folder into one that cannot be listed
+// while B retitles a photo in it. B keeps the photo, named at every run,
+// and does not push it again at the old place; once the folder
+// lists, B follows the move and the photo stands once everywhere, retitled.
+TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPushedAgain) {
+  add(a, "Work", "Hut");
+  add(a, "Dark", "P1");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const Path dark = server_tree / "Dark";
+  fs::rename((server_tree / "Work").to_string(), (dark / "Work").to_string());
+  const std::vector<std::string> env = make_unlistable(dark, GetParam());
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(b, {"title", "Work/Hut", "Renamed"}), "");
+  next_second();
+  for (const Device* d : {&b, &b, &a}) {
+    const RunOutcome r = sync(*d, Path(), "", 0, "", env);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, "'Work/Hut' is kept until it can be read."), 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(entries_of(*this, *d).count("Work/Hut"), 1u) << d->name << ": " << describe(r);
+    EXPECT_EQ(copies_of(*this, server_tree, hut).size(), 1u) << d->name << ": " << describe(r);
+    next_second();
+  }
+  make_listable(dark);
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Renamed"}) << tree.to_string();
 }
 
 // Another system renames or moves a synced folder on the server while A
@@ -2273,7 +2327,6 @@ TEST_P(Scenario, AConflictCopyNamedOtherwiseOnTheServerKeepsItsPairing) {
   for (const Device* d : {&a, &b}) expect_synced(*d);
   for (const Device* d : {&a, &b}) EXPECT_EQ(entries_of(*this, *d)["Site/" + copy_in(d->library)], "live") << d->name;
 }
-
 
 // A file manager's copy of a synced bundle beside it, and two copies of a
 // bundle never synced: each copy the sync state does not record (of two
@@ -2539,6 +2592,5 @@ TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleGetsAnIdOfItsOwn) {
     EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
   }
 }
-
 
 }  // namespace TwoWayScenariosTest

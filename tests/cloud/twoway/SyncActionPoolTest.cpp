@@ -541,7 +541,7 @@ TEST(SyncActionPool, NoPlanOverAnAcceptedServerCacheDeletesAChange) {
       {"bundle in place of an edited folder",
        doc(R"({"type":"f"},{"path":"a","timestamp":10,"type":"d","id":"fa"})"), true,
        // A bundle of the folder's own id is no other entry: neither side changes.
-       {"||NOP|2", "a|-|PUSH_NEW|3|skip", "a/x|-|NOP|2|skip", "a/y|-|PUSH_NEW|3|skip", "-|a|NOP|2|skip"}},
+       {"||NOP|2", "a|-|PUSH_NEW|3|skip", "a/x|-|NOP|2|skip", "a/y|-|NOP|3|skip", "-|a|NOP|2|skip"}},
   };
   for (const Case& c : cases) {
     SyncEntityTree remote;
@@ -638,6 +638,23 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
        dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
        "Dark", {item("Dark", 10)}},
+
+      // Edited here since, it is not pushed again on an absence without
+      // proof either: the server may hold it moved, and it would stand twice.
+      {"edited, while a folder that cannot be listed could hold it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Dark");
+         t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+      {"its folder gone, edited, while a folder that cannot be listed could hold it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Dark");
+         t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+       },
+       {}, {"||NOP|2", "Site|-|PUSH_NEW|3", "Site/One|-|NOP|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
       {"folder renamed, its description damaged",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site2", "", 0).bundle("Site2/One", "b1", 10).unreadable("Site2"); }, {},
@@ -662,16 +679,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        ""},
       // A folder gone from the server is proven gone only with every entry
       // in it: renamed there without its description, its photo without an
-      // annotation, it waits with its photos, and what of it the server holds
-      // readable at the new place is not pulled beside it, nor the folder
-      // that would hold nothing else.
+      // annotation, it waits with its photos (one paired with the server's
+      // readable one at the new place waits there too), and the folder that
+      // would hold nothing else is not pulled.
       {"renamed without its description, a photo in it damaged",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/Two", "b2", 10); },
        [](SyncTreeBuilder& t) {
          t.folder("Renamed").bundle("Renamed/One", "", 0).unreadable("Renamed/One").bundle("Renamed/Two", "b2", 10);
        },
-       {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "Site/Two|-|DELETE_LOCAL|2|skip",
-            "-|Renamed|PULL_NEW|1|skip", "-|Renamed/One|PULL_NEW|1|skip", "-|Renamed/Two|PULL_NEW|1|skip"},
+       {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Renamed|PULL_NEW|1|skip",
+            "-|Renamed/One|PULL_NEW|1|skip", "Site/Two|Renamed/Two|NOP|0|skip|library follows"},
        "Renamed/One", {item("Site/Two", 10)}},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
@@ -777,6 +794,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); }, {},
        {"||NOP|2", "Site|Site|NOP|0", "Keep|-|PUSH_NEW|3", "Keep/One|Site/One|PULL_UPDATE|2|server follows"}, "",
        {item("Keep", 10)}},
+
+      // Its folder moved into another on the server and lost its description
+      // there: the library's folder goes as gone, after the photo, edited
+      // here, has followed the server's into the new place.
+      {"its folder moved on the server without its description, edited in the library", with_keep(20, "Site/One"),
+       [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Keep/Moved").bundle("Keep/Moved/One", "b1", 10); },
+       {},
+       {"||NOP|2", "Keep|Keep|NOP|1", "-|Keep/Moved|PULL_NEW|1", "Site/One|Keep/Moved/One|PUSH_UPDATE|2|library follows",
+        "Site|-|DELETE_LOCAL|2"},
+       ""},
       // A folder the library made (or renamed) that this run pushes is a
       // place for the server's entry too, at any depth; pulled as new beside
       // it, an edit on the server would leave the photo twice everywhere.
@@ -939,6 +966,9 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
       // Moved in the library while the server's copy cannot be read: no id to tell, but its picture's name.
       {"moved in the library while its server entry cannot be read", recorded_unreadable,
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/North"},
+      {"moved in the library while its server folder was renamed and its entry cannot be read",
+       [](SyncTreeBuilder& t) { t.folder("Site2", "s", 5).bundle("Site2/North", "", 0).unreadable("Site2/North"); },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site2/North"},
       {"the recorded entry still in the library", recorded_unreadable, {item("Site", 5), item("Site/North", 5)},
        [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "n2", 5); }, ""},
       {"no record of the unreadable entry", recorded_unreadable, {item("Site", 5)},
