@@ -1681,6 +1681,7 @@ TEST_P(Apache, AFolderWhereTheTimeFileStandsEndsNoRun) {
   EXPECT_TRUE(fs::is_directory((time / "inner").to_string()));
 }
 
+
 // --- What the server scan makes of what other systems leave on the server
 
 // Writes text to path below the server's tree, made the server's own.
@@ -1907,6 +1908,7 @@ TEST_P(Share, AnIncompleteUploadOfAnotherSystemIsKept) {
   EXPECT_TRUE(fs::exists((server_tree / "Site" / "Two" / "annotation.vnm").to_string()));
   EXPECT_TRUE(fs::is_regular_file((server_tree / "Site" / "incomplete.upload-notes" / "photo.jpg").to_string()));
 }
+
 
 // A run whose pull finds a bundle's annotation gone saves a cache that lists
 // the bundle again: the next device names it rather than take it whole.
@@ -2222,6 +2224,7 @@ TEST_P(Scenario, APhotoMovedIntoASyncedFolderThatCannotBeListedStays) {
     for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
   }
   EXPECT_EQ(copies_of(*this, server_tree, one), std::vector<std::string>{"Dark/One|One"});
+}
 
 // Another system moves a synced folder into one that cannot be listed
 // while B retitles a photo in it. B keeps the photo, named at every run,
@@ -2327,6 +2330,7 @@ TEST_P(Scenario, AConflictCopyNamedOtherwiseOnTheServerKeepsItsPairing) {
   for (const Device* d : {&a, &b}) expect_synced(*d);
   for (const Device* d : {&a, &b}) EXPECT_EQ(entries_of(*this, *d)["Site/" + copy_in(d->library)], "live") << d->name;
 }
+
 
 // A file manager's copy of a synced bundle beside it, and two copies of a
 // bundle never synced: each copy the sync state does not record (of two
@@ -2592,5 +2596,6 @@ TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleGetsAnIdOfItsOwn) {
     EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
   }
 }
+
 
 }  // namespace TwoWayScenariosTest

@@ -638,7 +638,6 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
        dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
        "Dark", {item("Dark", 10)}},
-
       // Edited here since, it is not pushed again on an absence without
       // proof either: the server may hold it moved, and it would stand twice.
       {"edited, while a folder that cannot be listed could hold it",
@@ -794,7 +793,6 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); }, {},
        {"||NOP|2", "Site|Site|NOP|0", "Keep|-|PUSH_NEW|3", "Keep/One|Site/One|PULL_UPDATE|2|server follows"}, "",
        {item("Keep", 10)}},
-
       // Its folder moved into another on the server and lost its description
       // there: the library's folder goes as gone, after the photo, edited
       // here, has followed the server's into the new place.
