@@ -130,7 +130,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   moved_folders_.clear();
   // A deleted folder that comes back for what changed inside it is made
   // again by this run: a bundle moved into it pairs as moved there.
-  keep_changed_content_of_deleted_folders();
+  keep_changed_content_of_deleted_folders(state);
   join_bundles_paired_elsewhere(state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   restore_bundles_missing_their_annotation(state);
@@ -543,10 +543,24 @@ void SyncActionPool::take_missing_folder_descriptions() {
   }
 }
 
-void SyncActionPool::keep_changed_content_of_deleted_folders() {
+void SyncActionPool::keep_changed_content_of_deleted_folders(const std::shared_ptr<SyncStateDatabase>& state) {
   // A folder delete would take what the other side changed inside it: the
   // folder comes back instead, and its unchanged content is deleted by its
-  // own records. The records below a folder follow it in the list.
+  // own records. The records below a folder follow it in the list. Runs
+  // before the pairing across folders, which takes a folder that comes back
+  // for a place.
+  std::unordered_map<std::string, std::vector<const SyncEntity*>> server_bundles_of_id;
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mListError &&
+        !action.mRemote->mId.empty())
+      server_bundles_of_id[action.mRemote->mId].push_back(action.mRemote.get());
+  // A library bundle that will follow the server's one of its id elsewhere
+  // (the server moved it: the library did not).
+  const auto follows_the_server = [&](const SyncEntity& local) {
+    const auto found = server_bundles_of_id.find(local.mId);
+    return state && found != server_bundles_of_id.end() && found->second.size() == 1 &&
+           !library_moved(local, *found->second.front(), *state);
+  };
   for (size_t i = 0; i < mActions.size(); ++i) {
     TwoWaySyncAction& folder = mActions[i];
     const bool remote_delete = folder.mAction == SyncAction::DELETE_REMOTE;
@@ -559,8 +573,11 @@ void SyncActionPool::keep_changed_content_of_deleted_folders() {
       const TwoWaySyncAction& inner = mActions[k];
       const std::shared_ptr<SyncEntity>& side = remote_delete ? inner.mRemote : inner.mLocal;
       if (!strictly_below(side, subject->mPath)) continue;
-      // Paired with the server elsewhere, it moves out before the folder goes.
-      if (local_delete && inner.mRemote) continue;
+      // Paired with the server elsewhere, or to follow it there, it moves
+      // out before the folder goes.
+      if (local_delete && (inner.mRemote || (inner.mLocal && inner.mLocal->mType == SyncEntity::kTypeDataBundle &&
+                                             follows_the_server(*inner.mLocal))))
+        continue;
       if (is_changed(remote_delete ? inner.mRemoteChange : inner.mLocalChange)) {
         changed_inside = true;
         break;

@@ -162,7 +162,7 @@ class SyncActionPool {
                                                        const std::shared_ptr<SyncStateDatabase>& state);
   void restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state);
   void take_missing_folder_descriptions();
-  void keep_changed_content_of_deleted_folders();
+  void keep_changed_content_of_deleted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
   void hold_back_pushes_the_server_holds(const SyncEntityTree& local, const SyncEntityTree& remote,
