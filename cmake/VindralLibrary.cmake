@@ -220,10 +220,10 @@ function(vindral_test_programs root)
     endif()
     set_property(GLOBAL PROPERTY VINDRAL_TEST_TARGET_${_rel} ${_target})
     if(_rel IN_LIST VINDRAL_E2E_TESTS)
-      # On the run's display for the roads (scripts/services.sh), where one
-      # is started; else on DISPLAY.
-      add_test(NAME ${_rel} COMMAND sh -c "DISPLAY=\"\${VINDRAL_TEST_E2E_DISPLAY:-\$DISPLAY}\" exec \"\$@\""
-               sh $<TARGET_FILE:${_target}> ${_args})
+      # On a display of the roads' own that no other road uses meanwhile
+      # (scripts/services.sh), where they are started; else on DISPLAY.
+      add_test(NAME ${_rel} COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/on_e2e_display.sh
+               $<TARGET_FILE:${_target}> ${_args})
     else()
       add_test(NAME ${_rel} COMMAND ${_target} ${_args})
     endif()

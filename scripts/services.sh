@@ -64,25 +64,41 @@ CONF
 # is refused now and then ("could not connect to display"), and the roads
 # start one program after another on the same display. DISPLAY
 # and XAUTHORITY point the GL tests at the first. The end-to-end roads find
-# windows by name and send key input to the focused one: they get a second
-# display of their own (VINDRAL_TEST_E2E_DISPLAY), where no other test's
-# windows come and go, so that they need not run alone.
+# windows by name and send key input to the focused one: they get displays
+# of their own (VINDRAL_TEST_E2E_DISPLAYS), where no other test's windows come
+# and go, so that they need not run alone; each road takes one of them for
+# itself (tests/support/on_e2e_display.sh), so that as many roads run at once
+# as there are displays (vindral_e2e_display_count).
 vindral_start_xvfb() {
   local dir="$VINDRAL_SERVICE_DIR/x11" cookie
   mkdir -m 700 "$dir"
   cookie=$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')
   # The server takes the cookie whatever display number the entry names.
   xauth -q -f "$dir/server.auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-  local number e2e
+  local number i displays=""
   vindral_start_one_xvfb "$dir" main || return 1
   number="$VINDRAL_XVFB_NUMBER"
-  vindral_start_one_xvfb "$dir" e2e || return 1
-  e2e="$VINDRAL_XVFB_NUMBER"
   xauth -q -f "$dir/client.auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
-  xauth -q -f "$dir/client.auth" add ":$e2e" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+  for i in $(seq "$(vindral_e2e_display_count)"); do
+    vindral_start_one_xvfb "$dir" "e2e-$i" || return 1
+    xauth -q -f "$dir/client.auth" add ":$VINDRAL_XVFB_NUMBER" MIT-MAGIC-COOKIE-1 "$cookie" 2>/dev/null
+    displays="$displays${displays:+ }:$VINDRAL_XVFB_NUMBER"
+  done
+  mkdir -m 700 "$dir/e2e-locks"
   VINDRAL_SAVED_DISPLAY="${DISPLAY-}"
   VINDRAL_SAVED_XAUTHORITY="${XAUTHORITY-}"
-  export DISPLAY=":$number" XAUTHORITY="$dir/client.auth" VINDRAL_TEST_E2E_DISPLAY=":$e2e"
+  export DISPLAY=":$number" XAUTHORITY="$dir/client.auth" VINDRAL_TEST_E2E_DISPLAYS="$displays" \
+    VINDRAL_TEST_E2E_LOCKS="$dir/e2e-locks"
+}
+
+# How many displays the roads get: one more than half the cores the tests
+# run on (VINDRAL_JOBS or all), from two to four: on two cores the longest
+# road's shards need not wait for the others, and more than four roads
+# rarely run at once.
+vindral_e2e_display_count() {
+  local count=$(( ${VINDRAL_JOBS:-$(nproc 2>/dev/null || echo 2)} / 2 + 1 ))
+  if [ "$count" -lt 2 ]; then count=2; elif [ "$count" -gt 4 ]; then count=4; fi
+  echo "$count"
 }
 
 # vindral_start_one_xvfb DIR NAME: one Xvfb with DIR's server cookie; its
@@ -258,7 +274,7 @@ vindral_services_stop() {
     rm -rf "$VINDRAL_SERVICE_DIR"
     VINDRAL_SERVICE_DIR=""
   fi
-  unset VINDRAL_TEST_SECRET_BUS VINDRAL_TEST_E2E_DISPLAY VINDRAL_TEST_WEBDAV_URL VINDRAL_TEST_WEBDAV_TLS_URL VINDRAL_TEST_WEBDAV_CA_FILE \
+  unset VINDRAL_TEST_SECRET_BUS VINDRAL_TEST_E2E_DISPLAYS VINDRAL_TEST_E2E_LOCKS VINDRAL_TEST_WEBDAV_URL VINDRAL_TEST_WEBDAV_TLS_URL VINDRAL_TEST_WEBDAV_CA_FILE \
     VINDRAL_TEST_WEBDAV_USER VINDRAL_TEST_WEBDAV_PASSWORD VINDRAL_TEST_WEBDAV_TREE VINDRAL_TEST_WEBDAV_ACCESS_LOG
   if [ -n "${VINDRAL_SAVED_DISPLAY+set}" ]; then
     if [ -n "$VINDRAL_SAVED_DISPLAY" ]; then export DISPLAY="$VINDRAL_SAVED_DISPLAY"; else unset DISPLAY; fi
