@@ -5,8 +5,10 @@
 // the length of each sequence; VINDRAL_SYNC_MODEL_KEEP=DIR keeps a copy of
 // the devices and the server of each sequence that found a fault there, and
 // VINDRAL_SYNC_MODEL_TRACE prints every run; VINDRAL_SYNC_MODEL_OPEN runs the
-// seeds that end in a fault the program still has instead. A search of more
-// than a few minutes needs VINDRAL_TEST_HANG_SECONDS above its length.
+// seeds that end in a fault the program still has instead;
+// VINDRAL_SYNC_MODEL_IN_PROCESS runs their devices in this process, as the
+// once-found sequences always do. A search of more than a few minutes needs
+// VINDRAL_TEST_HANG_SECONDS above its length.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,12 +29,12 @@ using namespace SyncScenarios;
 
 class Model : public Scenario {
  public:
-  // Runs one seed; its report, empty when it found nothing.
-  std::string run_seed(uint32_t seed, int steps, int generation = SyncModel::kGeneration) {
+  // Runs one seed; its report, empty when it found nothing. The devices run
+  // in this process (as the fuzz target runs them) when inside is set.
+  std::string run_seed(uint32_t seed, int steps, int generation, bool inside) {
     start_afresh();
     RandomSteps source(seed);
-    // The devices in this process (as the fuzz target runs them), for a cheaper search.
-    in_process = std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") != nullptr;
+    in_process = inside;
     SyncModel model(*this, backend(), source, steps, generation);
     const std::vector<SyncModel::Fault> faults = model.run();
     if (faults.empty()) return "";
@@ -71,7 +73,10 @@ void run_seeds(Model& model, std::vector<uint32_t> seeds) {
   const auto start = std::chrono::steady_clock::now();
   int faulty = 0;
   for (uint32_t seed : seeds) {
-    const std::string report = model.run_seed(seed, steps);
+    // In this process only when asked: the suite's own seeds run the devices
+    // as users run them, each a program of its own.
+    const std::string report =
+        model.run_seed(seed, steps, SyncModel::kGeneration, std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") != nullptr);
     std::printf("sync model: seed %u, %d steps: %s\n", seed, steps, report.empty() ? "nothing found" : "FAULT");
     std::fflush(stdout);
     if (!report.empty()) {
@@ -226,7 +231,9 @@ class OnceFoundSequence : public Model {
   void TestBody() override {
     if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
       GTEST_SKIP() << "the seeds asked for run in SeededSequencesLoseNothingAndEndInStep";
-    const std::string report = run_seed(row_.seed, steps_wanted(24), row_.generation);
+    // The devices in this process: the sequences are many and the plans the
+    // same as the programs' (InProcessDevicesTest), at a fraction of the cost.
+    const std::string report = run_seed(row_.seed, steps_wanted(24), row_.generation, true);
     EXPECT_TRUE(report.empty()) << "it once found " << row_.found << "\n" << report;
   }
 
