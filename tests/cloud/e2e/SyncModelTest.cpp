@@ -222,6 +222,10 @@ const OnceFound kOnceFound[] = {
      "not synced since pulled as new and described anew: once the description was back, that device's folder "
      "stayed under its old name for good, the name being taken by the folder it had pulled",
      2},
+    {Backend::filesystem, 137,
+     "a photo another system moved into the directory of a bundle that a device could not read already when it "
+     "last synced the photo, which went into that device's deleted entries",
+     2},
 };
 
 class OnceFoundSequence : public Model {

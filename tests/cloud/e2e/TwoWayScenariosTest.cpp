@@ -1803,6 +1803,30 @@ TEST_P(Scenario, APhotoMovedIntoABundleIsNeverDeletedWithIt) {
   EXPECT_EQ(entries_of(*this, b)[k], "live");
 }
 
+// The same into a bundle that a device could not read already when it last
+// synced the photo: what was moved in is new, and the photo stays.
+TEST_P(Scenario, APhotoMovedIntoABundleThatCouldNotBeReadAlreadyStays) {
+  const std::string one = add(a, "Site", "One");
+  const std::string k = add(a, "Keep", "K");
+  expect_synced(a);
+  expect_synced(b);
+  std::ofstream((server_tree / one / "annotation.vnm").to_string(), std::ios::binary | std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  const RunOutcome met = sync(b);
+  EXPECT_EQ(met.result, "ok") << describe(met);
+  EXPECT_EQ(entries_of(*this, b)[k], "live");
+  fs::rename((server_tree / k).to_string(), (server_tree / one / "K").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(b);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "'" + k + "' is kept until it can be read."), 1) << describe(r);
+    EXPECT_EQ(entries_of(*this, b)[k], "live") << run;
+  }
+}
+
 // A folder first seen holding a picture alone, later a plain folder with a
 // bundle: its kind is not carried from that error, and the bundle reaches
 // every device. A picture in the data root is named and blocks nothing.
