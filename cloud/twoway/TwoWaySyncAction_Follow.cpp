@@ -6,7 +6,6 @@
 
 #include "base/core/VNError_InternalError.h"
 #include "base/files/Directory.h"
-#include "base/files/FileIO.h"
 #include "base/files/FilenameUtils.h"
 #include "base/files/UniqueFilenameGenerator_AppendNumber.h"
 #include "base/locks/ChangeOperation.h"
