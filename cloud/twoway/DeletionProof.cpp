@@ -64,6 +64,13 @@ bool DeletionProof::is_unlistable(const SyncEntity& entity) {
          dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(entity.mListError.get()) != nullptr;
 }
 
+std::vector<Path> DeletionProof::met_paths(const SyncEntity& error) {
+  std::vector<Path> paths{error.mPath};
+  if (const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(error.mListError.get()))
+    paths.emplace_back(moved_in->get_name());
+  return paths;
+}
+
 bool DeletionProof::pushes_what_the_server_lost(const TwoWaySyncAction& action) {
   return action.mAction == SyncAction::PUSH_NEW && action.mLocal && !action.mRemote &&
          action.mLocal->mType == SyncEntity::kTypeDataBundle && action.mRemoteChange == SyncEntityChange::DELETED;
@@ -115,14 +122,17 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
                              bool on_server) const {
   // A bundle that another photo or folder was moved into holds either kind,
   // unwalked.
-  const bool holds_moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(suspect.mListError.get()) != nullptr;
+  const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(suspect.mListError.get());
+  const bool holds_moved_in = moved_in != nullptr;
   if (entry.mType == SyncEntity::kTypeFolder && suspect.mType != SyncEntity::kTypeFolder && !holds_moved_in) return false;
   // A folder this device synced while it could be listed may have taken in
   // anything since, however long it has been dark; one never listed (a
   // volume's lost+found) is told by the time below.
   if (is_unlistable(suspect) && synced_here(suspect, on_server)) return true;
-  // What stood there when the entry was last seen on both sides is another entry.
-  const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
+  // What stood there when the entry was last seen on both sides is another
+  // entry; into a bundle that failed before, something may have moved since.
+  const std::optional<int64_t> met =
+      state_->error_entity_met_at(on_server, moved_in ? Path(moved_in->get_name()) : suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
   if (is_unlistable(suspect) || holds_moved_in) return true;
   // A folder moved with the entry in it keeps it: what the scan read below

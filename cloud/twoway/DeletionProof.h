@@ -6,7 +6,7 @@
 // after the run that last synced the entry, that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name, the
 // entry's own id anywhere below it), a folder that cannot be listed at all,
-// or a bundle that another photo or folder was moved into; or a folder the
+// or a bundle that another photo or folder was moved into since; or a folder the
 // device synced that cannot be listed now, whenever it went dark. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
@@ -56,6 +56,11 @@ class DeletionProof {
 
   // Whether entity is a folder whose listing failed, which could hold anything.
   static bool is_unlistable(const SyncEntity& entity);
+  // The server or library paths whose first meeting tells when the error
+  // entity appeared: its own, and for a bundle that another photo or folder
+  // was moved into, the subfolder moved in, which may come long after the
+  // bundle itself failed.
+  static std::vector<Path> met_paths(const SyncEntity& error);
 
   // For a library bundle pushed as new: the server path of an entry that
   // cannot be read and could be the same photo, moved in the library since.

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
@@ -765,10 +766,10 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
                                                   const std::shared_ptr<SyncStateDatabase>& state) {
   if (!state) return;
   std::vector<Path> local_errors, remote_errors;
-  for (const std::shared_ptr<SyncEntity>& entity : local.get_entries())
-    if (entity->mListError) local_errors.push_back(entity->mPath);
-  for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
-    if (entity->mListError) remote_errors.push_back(entity->mPath);
+  for (const auto& [tree, errors] : {std::make_pair(&local, &local_errors), std::make_pair(&remote, &remote_errors)})
+    for (const std::shared_ptr<SyncEntity>& entity : tree->get_entries())
+      if (entity->mListError)
+        for (const Path& path : DeletionProof::met_paths(*entity)) errors->push_back(path);
   state->meet_error_entities(local_errors, remote_errors, run_time_ ? *run_time_ : state->record_time());
   const DeletionProof proof(local, remote, state, library_root_, get_storage());
   const std::vector<std::optional<DeletionProof::HeldBack>> held = prove_deletions(mActions, proof);

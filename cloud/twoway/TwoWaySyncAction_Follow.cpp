@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/core/VNError_InternalError.h"
-#include "base/files/FileIO.h"
+#include "base/files/Directory.h"
 #include "base/files/FilenameUtils.h"
+#include "base/files/UniqueFilenameGenerator_AppendNumber.h"
 #include "base/locks/ChangeOperation.h"
 #include "base/locks/VNLock.h"
 #include "base/logging/Logging.h"
@@ -22,6 +23,34 @@
 
 namespace {
 constexpr const char* kFollowTag = "SyncActionCPP";
+
+// Another system's rename on the server is followed too. Where the server's
+// name is taken here (a deleted entry, or a folder this library described
+// anew while that rename was unfinished), the entry takes a free name of
+// it, as a pull does: kept under its old name, it would stay paired so for
+// good. A failed rename leaves the moved name.
+void take_server_name(const std::shared_ptr<DataEntity>& entity, const Path& target, const std::string& server_name) {
+  const std::string name = entity->get_path().get_last_part();
+  UniqueFilenameGenerator_AppendNumber generator;
+  std::string base = server_name;
+  generator.set_base_name(base, false);
+  if (name == server_name || generator.strip_name(name) == server_name) return;
+  if (VNErrorPtr failed = generate_unique_filename(target, generator).get_error()) {
+    log_error(kFollowTag, Logging::Sync, "rename local entity " + entity->get_path().to_string() +
+                                             " -> failure: " + failed->get_message());
+    return;
+  }
+  const std::string free = generator.get_name();
+  const std::string renamed = "rename local entity " + entity->get_path().to_string() + " -> " + free;
+  VNErrorPtr failed;
+  if (const auto bundle = std::dynamic_pointer_cast<DataBundle>(entity)) {
+    failed = bundle->rename_folder(free);
+  } else if (const auto folder = std::dynamic_pointer_cast<ProjectFolder>(entity)) {
+    failed = folder->rename_folder(free).get_error();
+  }
+  if (failed) log_error(kFollowTag, Logging::Sync, renamed + " -> failure: " + failed->get_message());
+  else log_info(kFollowTag, Logging::Sync, renamed + " -> success");
+}
 }  // namespace
 
 bool TwoWaySyncAction::follow(SyncActionPool& pool, SyncEntityTree& remote) {
@@ -50,20 +79,7 @@ bool TwoWaySyncAction::move_library_entry(SyncActionPool& pool) {
     if (VNErrorPtr failed = opened.value()->move_to(target, 1)) return fail(failed, line + " -> failure");
     log_info(kFollowTag, Logging::Sync, line + " -> success");
   }
-  // Another system's rename on the server is followed too, unless the
-  // server's name is taken here; a failed rename leaves the moved name.
-  const std::string server_name = mRemote->mPath.get_last_part();
-  if (opened.value()->get_path().get_last_part() != server_name && !file_exists(target / server_name)) {
-    const std::string renamed = "rename local entity " + opened.value()->get_path().to_string() + " -> " + server_name;
-    VNErrorPtr failed;
-    if (const auto bundle = std::dynamic_pointer_cast<DataBundle>(opened.value())) {
-      failed = bundle->rename_folder(server_name);
-    } else if (const auto folder = std::dynamic_pointer_cast<ProjectFolder>(opened.value())) {
-      failed = folder->rename_folder(server_name).get_error();
-    }
-    if (failed) log_error(kFollowTag, Logging::Sync, renamed + " -> failure: " + failed->get_message());
-    else log_info(kFollowTag, Logging::Sync, renamed + " -> success");
-  }
+  take_server_name(opened.value(), target, mRemote->mPath.get_last_part());
   const Path new_folder = opened.value()->get_path();
   follow_local_move(pool, root, old_folder, new_folder, mLocal->mType, "TwoWaySyncAction::follow");
   return lock_for_pull(pool, new_folder);

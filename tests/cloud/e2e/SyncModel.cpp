@@ -462,6 +462,10 @@ std::string SyncModel::stale_copy(const Path& annotation) {
   if (!document.is_object()) return read_bytes(annotation);
   document["image"]["title"] = std::string(SyncModel::kStaleTitle) + std::to_string(++counter_);
   document["elements"] = nlohmann::json::array();
+  // Older as the sync tells versions: every save moves this time on, so a
+  // copy of another content at the same time is one no save ever made.
+  if (document["last-modification"].is_number_unsigned() && document["last-modification"].get<uint64_t>() > 0)
+    document["last-modification"] = document["last-modification"].get<uint64_t>() - 1;
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 0);
   return bytes.ok() ? std::string(bytes.value().begin(), bytes.value().end()) : read_bytes(annotation);
 }

@@ -222,6 +222,15 @@ const OnceFound kOnceFound[] = {
      "a photo moved on a device while another system renamed its folder and damaged its annotation there, which "
      "the device pushed at its new place, so that the photo stood twice once the annotation was back",
      2},
+    {Backend::filesystem, 75,
+     "a folder renamed on the server by another device that lost its description there, which a device that had "
+     "not synced since pulled as new and described anew: once the description was back, that device's folder "
+     "stayed under its old name for good, the name being taken by the folder it had pulled",
+     2},
+    {Backend::filesystem, 137,
+     "a photo another system moved into the directory of a bundle that a device could not read already when it "
+     "last synced the photo, which went into that device's deleted entries",
+     2},
 };
 
 class OnceFoundSequence : public Model {

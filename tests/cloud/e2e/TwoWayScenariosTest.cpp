@@ -1528,42 +1528,84 @@ int live_titled(Scenario& s, const Device& d, const std::string& title) {
   }));
 }
 
+// The live bundles of tree: "path|title" of each bundle of the id, sorted.
+std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const std::string& id) {
+  const std::string command = "python3 '" + s.checker() + "' snapshot --whole '" + tree.to_string() + "' 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  const nlohmann::json bundles = nlohmann::json::parse(out, nullptr, false);
+  std::vector<std::string> found;
+  for (const auto& e : bundles.is_array() ? bundles : nlohmann::json::array())
+    if (e["id"].is_string() && e["id"] == id)
+      found.push_back(e["path"].get<std::string>() + "|" + e["title"].get<std::string>());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 // Another system renames a server folder without its description while a
 // photo in it is without its annotation: a device that syncs next keeps the
 // folder and its photos, names what holds it back, and pulls none of its
 // photos a second time; once the annotation is back each photo is there
-// once, at the server's place.
+// once, at the server's place. With the description back too (the rename
+// finished after the device had described the folder anew), the device's
+// folder of the old name follows the server's, though the folder it pulled
+// meanwhile holds that name.
 TEST_P(Scenario, AFolderRenamedWithoutItsDescriptionKeepsAPhotoThatCannotBeRead) {
-  add(a, "Site", "One");
-  add(a, "Site", "Two");
-  expect_synced(a);
-  expect_synced(b);
-  const Path renamed = server_tree / "Renamed";
-  fs::rename((server_tree / "Site").to_string(), renamed.to_string());
-  fs::remove((renamed / "project.ifd").to_string());
-  const Path annotation = renamed / "One" / "annotation.vnm";
-  const std::string good = fs_read_text(annotation);
-  fs::remove(annotation.to_string());
-  remove_server_cache(server_tree);
-  next_second();
-  const std::string said = "'Site' is no longer where it was on the server, but the server holds 'Renamed/One', "
-                           "which cannot be read; 'Site' is kept until it can be read.";
-  for (const Device* d : {&b, &b}) {
-    const RunOutcome r = sync(*d);
-    EXPECT_EQ(r.result, "ok") << describe(r);
-    EXPECT_EQ(lines_with(r, "NOP Site: " + said), 1) << describe(r);
-    const std::map<std::string, std::string> entries = entries_of(*this, *d);
-    for (const std::string& path : {std::string("Site"), std::string("Site/One"), std::string("Site/Two")})
-      EXPECT_EQ(entries.count(path) ? entries.at(path) : "absent", "live") << path;
-    for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << title;
+  for (int row = 0; row < 2; ++row) {
+    const bool description_back = row == 1;
+    SCOPED_TRACE(description_back ? "the description back" : "the description away");
+    start_row(*this, row);
+    add(a, "Site", "One");
+    add(a, "Site", "Two");
+    const std::string one = id_titled(snapshot(a.library), "One");
+    expect_synced(a);
+    expect_synced(b);
+    const Path renamed = server_tree / "Renamed";
+    fs::rename((server_tree / "Site").to_string(), renamed.to_string());
+    const std::string description = fs_read_text(renamed / "project.ifd");
+    fs::remove((renamed / "project.ifd").to_string());
+    const Path annotation = renamed / "One" / "annotation.vnm";
+    const std::string good = fs_read_text(annotation);
+    fs::remove(annotation.to_string());
+    // With the description back, neither photo reads meanwhile.
+    const Path other = renamed / "Two" / "annotation.vnm";
+    const std::string other_good = fs_read_text(other);
+    if (description_back) fs::remove(other.to_string());
+    remove_server_cache(server_tree);
+    next_second();
+    const std::string said = "'Site' is no longer where it was on the server, but the server holds 'Renamed/One', "
+                             "which cannot be read; 'Site' is kept until it can be read.";
+    for (const Device* d : {&b, &b}) {
+      const RunOutcome r = sync(*d);
+      EXPECT_EQ(r.result, "ok") << describe(r);
+      EXPECT_EQ(lines_with(r, "NOP Site: " + said), 1) << describe(r);
+      const std::map<std::string, std::string> entries = entries_of(*this, *d);
+      for (const std::string& path : {std::string("Site"), std::string("Site/One"), std::string("Site/Two")})
+        EXPECT_EQ(entries.count(path) ? entries.at(path) : "absent", "live") << path;
+      for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << title;
+    }
+    std::ofstream(annotation.to_string(), std::ios::binary | std::ios::trunc) << good;
+    if (description_back) {
+      std::ofstream(other.to_string(), std::ios::binary | std::ios::trunc) << other_good;
+      std::ofstream((renamed / "project.ifd").to_string(), std::ios::binary | std::ios::trunc) << description;
+    }
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+    for (const Device* d : {&a, &b})
+      for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << d->name << " " << title;
+    EXPECT_TRUE(fs::is_regular_file(annotation.to_string()));
+    // The folder b described anew stands among its deleted entries under
+    // the server's name; b's own takes a free name of it.
+    const std::string on_b = description_back ? "Renamed-2/One|One" : "Renamed/One|One";
+    EXPECT_EQ(copies_of(*this, b.library, one), std::vector<std::string>{on_b});
+    for (const Path& tree : {a.library, server_tree})
+      EXPECT_EQ(copies_of(*this, tree, one), std::vector<std::string>{"Renamed/One|One"}) << tree.to_string();
   }
-  std::ofstream(annotation.to_string(), std::ios::binary | std::ios::trunc) << good;
-  remove_server_cache(server_tree);
-  next_second();
-  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
-  for (const Device* d : {&a, &b})
-    for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << d->name << " " << title;
-  EXPECT_TRUE(fs::is_regular_file(annotation.to_string()));
 }
 
 // An error that stood on the server since before the entries were last
@@ -1759,6 +1801,30 @@ TEST_P(Scenario, APhotoMovedIntoABundleIsNeverDeletedWithIt) {
   EXPECT_TRUE(holds_title(*this, b, "K"));
   EXPECT_TRUE(holds_title(*this, b, "One"));
   EXPECT_EQ(entries_of(*this, b)[k], "live");
+}
+
+// The same into a bundle that a device could not read already when it last
+// synced the photo: what was moved in is new, and the photo stays.
+TEST_P(Scenario, APhotoMovedIntoABundleThatCouldNotBeReadAlreadyStays) {
+  const std::string one = add(a, "Site", "One");
+  const std::string k = add(a, "Keep", "K");
+  expect_synced(a);
+  expect_synced(b);
+  std::ofstream((server_tree / one / "annotation.vnm").to_string(), std::ios::binary | std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  const RunOutcome met = sync(b);
+  EXPECT_EQ(met.result, "ok") << describe(met);
+  EXPECT_EQ(entries_of(*this, b)[k], "live");
+  fs::rename((server_tree / k).to_string(), (server_tree / one / "K").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(b);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "'" + k + "' is kept until it can be read."), 1) << describe(r);
+    EXPECT_EQ(entries_of(*this, b)[k], "live") << run;
+  }
 }
 
 // A folder first seen holding a picture alone, later a plain folder with a
@@ -1979,24 +2045,6 @@ TEST_P(Scenario, AFailedFolderRenamedBeforeTheNextRunIsFoundUnderItsNewName) {
     for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
   }
   EXPECT_TRUE(fs::exists((server_tree / "Site2" / "P1" / "annotation.vnm").to_string()));
-}
-
-// The live bundles of tree: "path|title" of each bundle of the id, sorted.
-std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const std::string& id) {
-  const std::string command = "python3 '" + s.checker() + "' snapshot --whole '" + tree.to_string() + "' 2>/dev/null";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  const nlohmann::json bundles = nlohmann::json::parse(out, nullptr, false);
-  std::vector<std::string> found;
-  for (const auto& e : bundles.is_array() ? bundles : nlohmann::json::array())
-    if (e["id"].is_string() && e["id"] == id)
-      found.push_back(e["path"].get<std::string>() + "|" + e["title"].get<std::string>());
-  std::sort(found.begin(), found.end());
-  return found;
 }
 
 // Another system moves a server folder into another and it loses its

@@ -606,6 +606,12 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     };
   };
   const Build moved = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved"); };
+  // Site, and a bundle of its own in it into which another system moved a photo One.
+  const Build holder_of_one = [](SyncTreeBuilder& t) {
+    t.folder("Site", "fs", 10).bundle("Site/Holder", "b2", 10);
+    t.at("Site/Holder")->mListError = std::make_shared<VNError_Cloud_FolderInBundle>("Site/Holder", "Site/Holder/One");
+    t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+  };
   const Build dark = [](SyncTreeBuilder& t) {
     t.folder("Site", "fs", 10).folder("Dark");
     t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
@@ -714,6 +720,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
          t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
        },
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder"},
+      // A bundle that failed long before may take in a moved photo since:
+      // what was moved in tells when.
+      {"a bundle that failed before, another photo moved into it since", site, holder_of_one,
+       {{"Site/Holder", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder"},
+      {"a bundle another photo was moved into before it was last synced", site, holder_of_one,
+       {{"Site/Holder", 60}, {"Site/Holder/One", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, ""},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
