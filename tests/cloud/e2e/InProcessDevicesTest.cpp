@@ -46,19 +46,32 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-TEST_P(InProcessDevices, PlanTheSameActionsAsTheProcesses) {
-  for (const uint32_t seed : {1u, 8u, 17u}) {
-    const Plans processes = plans_of(seed, false);
-    const Plans inside = plans_of(seed, true);
-    EXPECT_EQ(inside.size(), processes.size()) << "seed " << seed;
+// One test a seed of the suite's own, so that the shards share them out.
+class SameActions : public InProcessDevices {
+ public:
+  explicit SameActions(uint32_t seed) : seed_(seed) {}
+  void TestBody() override {
+    const Plans processes = plans_of(seed_, false);
+    const Plans inside = plans_of(seed_, true);
+    EXPECT_EQ(inside.size(), processes.size());
     for (size_t run = 0; run < std::min(inside.size(), processes.size()); ++run) {
-      EXPECT_EQ(inside[run], processes[run]) << "seed " << seed << ", run " << run << "; in process:"
-                                             << joined(inside[run]) << "\nas processes:" << joined(processes[run]);
+      EXPECT_EQ(inside[run], processes[run]) << "run " << run << "; in process:" << joined(inside[run])
+                                             << "\nas processes:" << joined(processes[run]);
       if (inside[run] != processes[run]) break;
     }
   }
-}
 
-INSTANTIATE_TEST_SUITE_P(Backends, InProcessDevices, ::testing::Values(Backend::filesystem), backend_name);
+ private:
+  uint32_t seed_;
+};
+
+[[maybe_unused]] const bool kSeedsRegistered = [] {
+  for (const uint32_t seed : {1u, 8u, 17u}) {
+    const std::string name = "PlanTheSameActionsAsTheProcesses_seed" + std::to_string(seed);
+    ::testing::RegisterTest("InProcessDevices", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                            [seed]() -> InProcessDevices* { return new SameActions(seed); });
+  }
+  return true;
+}();
 
 }  // namespace InProcessDevicesTest
