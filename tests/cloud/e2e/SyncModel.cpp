@@ -262,13 +262,20 @@ void SyncModel::user_copy_bundle(int d) {
   // A file manager's copy beside the bundle, its annotation and id with it.
   const std::vector<nlohmann::json> bundles = entries_of(d, "bundle", false);
   if (bundles.empty()) return;
-  const std::string listed = pick_of(bundles)["path"];
+  const nlohmann::json& picked = pick_of(bundles);
+  const std::string listed = picked["path"];
   const std::string path = generation_ >= 2 ? raw_path(devices_[d].library.to_string(), listed) : listed;
   const std::string copy = path + " copy";
   std::error_code error;
   if (fs::exists((devices_[d].library / copy).to_string())) return;
   fs::copy((devices_[d].library / path).to_string(), (devices_[d].library / copy).to_string(), fs::copy_options::recursive,
            error);
+  // Whichever of the two the sync gives a new id, its picture tells it, a
+  // retitle, an edit or a move of either side since too.
+  for (const std::string& side : {path, copy}) {
+    const std::string picture = sibling_identity((devices_[d].library / side).to_string(), kAnnotation);
+    if (!picture.empty() && !picked.value("id", "").empty()) user_copies_.push_back({d, picked["id"], picture});
+  }
   note(devices_[d].name + "'s user copies " + path + " as " + copy + " in a file manager" + (error ? ": failed" : ""));
 }
 
@@ -710,7 +717,11 @@ bool SyncModel::foreign_nesting() {
   const bool damaged = chance(40);
   if (damaged) write_bytes(scenario_.server_tree / chain / kDescription, "not a folder description");
   const Path path = scenario_.server_tree / top;
-  undo_.push_back({"server: remove " + top, [path] { fs::remove_all(path.to_string()); }});
+  // A user may have moved photos into the chain since: they go with it.
+  undo_.push_back({"server: remove " + top, [this, path] {
+                     for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
+                     fs::remove_all(path.to_string());
+                   }});
   after_foreign_write(path);
   note("server: 257 folders nested below " + top + (damaged ? ", the last with a damaged description" : ""));
   return true;

@@ -146,6 +146,9 @@ class SyncModel {
   std::string source_root(const std::string& id) const;
   // Records the source of each new id of a tree that a copy took.
   void note_copies(const std::vector<nlohmann::json>& bundles);
+  // Records the source of each new id of d's bundles that a user's file
+  // manager copy took: the bundle holds the picture of either side of the copy.
+  void note_user_copies(int d, const std::vector<nlohmann::json>& bundles);
   // Whether a user deleted id, or another system took it away.
   bool exempt(const std::string& id) const;
   void fault(const std::string& kind, const std::string& text, const std::string& key = "");
@@ -246,6 +249,13 @@ class SyncModel {
     std::string path, bytes;
   };
   std::vector<OwnFile> own_files_;
+  // The file manager's copies users made: device, the id copied, the
+  // identity of the picture of one side.
+  struct UserCopy {
+    int device;
+    std::string source, picture;
+  };
+  std::vector<UserCopy> user_copies_;
   std::set<std::pair<int, std::string>> own_dirs_;  // device, path of a directory of the user's own
   std::vector<Fault> faults_;
   std::set<std::string> fault_keys_;

@@ -231,6 +231,18 @@ const OnceFound kOnceFound[] = {
      "a photo another system moved into the directory of a bundle that a device could not read already when it "
      "last synced the photo, which went into that device's deleted entries",
      2},
+    {Backend::filesystem, 1267,
+     "(a false finding) photos a device moved into a chain of folders another system made, which that system then "
+     "removed with them, taken for lost",
+     2},
+    {Backend::filesystem, 1203,
+     "(a false finding) a title a user gave a file manager's copy before the sync gave it an id of its own, taken "
+     "for lost once the copy bore another title than its source",
+     2},
+    {Backend::filesystem, 1158,
+     "(a false finding) an element a user gave a file manager's copy before the sync gave it an id of its own, "
+     "taken for lost once its source had moved into another folder",
+     2},
 };
 
 class OnceFoundSequence : public Model {

@@ -185,6 +185,7 @@ void SyncModel::refresh_live(int d) {
     auto it = elements.find(b["path"].get<std::string>());
     b["elements"] = it == elements.end() ? "?" : it->second;
   }
+  if (!server) note_user_copies(d, out);
   note_copies(out);
   live_[d] = out;
 }
@@ -220,6 +221,16 @@ std::string SyncModel::raw_path(const fs::path& root, const std::string& listed)
     if (as_listed(rel) == listed) return rel;
   }
   return listed;
+}
+
+void SyncModel::note_user_copies(int d, const std::vector<nlohmann::json>& bundles) {
+  for (const nlohmann::json& b : bundles) {
+    const std::string id = b["id"];
+    if (known_.count(id) || source_of_.count(id)) continue;
+    const fs::path dir = (devices_[d].library / raw_path(devices_[d].library.to_string(), b["path"])).to_string();
+    for (const UserCopy& c : user_copies_)
+      if (c.device == d && c.source != id && holds_identity(dir, c.picture)) source_of_[id] = c.source;
+  }
 }
 
 void SyncModel::note_copies(const std::vector<nlohmann::json>& bundles) {
