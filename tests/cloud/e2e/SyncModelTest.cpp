@@ -243,6 +243,16 @@ const OnceFound kOnceFound[] = {
      "(a false finding) an element a user gave a file manager's copy before the sync gave it an id of its own, "
      "taken for lost once its source had moved into another folder",
      2},
+    {Backend::filesystem, 9,
+     "a mutant that deletes a library folder gone from the server before what moves out of it: a folder moved on one "
+     "device that lost its description on the server, whose photos another device took into its deleted entries "
+     "with the folder",
+     2},
+    {Backend::filesystem, 32,
+     "a mutant that pushes a photo as new while the server holds its id in a folder the run leaves out: a photo moved "
+     "on a device while another system moved its folder and damaged the description there, which the device pushed "
+     "at its new place beside the server's, so that the server held it twice",
+     2},
 };
 
 class OnceFoundSequence : public Model {
