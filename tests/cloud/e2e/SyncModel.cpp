@@ -370,6 +370,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   check_deleted_entries(d);
   check_run_said(d, outcome, before);
   check_nothing_described(d, undescribed);
+  check_foreign_uploads(d);
 }
 
 bool SyncModel::foreign_plain_folder() {
@@ -688,7 +689,12 @@ bool SyncModel::foreign_reserved_name() {
     }
   }
   const Path path = scenario_.server_tree / rel;
-  undo_.push_back({"server: remove " + rel, [this, path] {
+  const std::string identity = shape == "upload" ? identity_of(path.to_string()) : "";
+  if (!identity.empty()) foreign_uploads_.push_back({rel, identity, identity_of(path.get_parent().to_string())});
+  undo_.push_back({"server: remove " + rel, [this, path, identity] {
+                     foreign_uploads_.erase(std::remove_if(foreign_uploads_.begin(), foreign_uploads_.end(),
+                                                           [&](const ForeignUpload& u) { return u.identity == identity; }),
+                                            foreign_uploads_.end());
                      for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
                      fs::remove_all(path.to_string());
                    }});

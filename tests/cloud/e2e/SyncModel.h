@@ -11,12 +11,13 @@
 // that ran or on the server, the last title or elements a user set gone
 // from every device and the server, a file of a user's own in a library
 // touched, a description written into a server directory that holds
-// pictures and no annotation. At the end the foreign shapes are taken
-// away, every device syncs twice, and then every library and the server must
-// hold each bundle once, at one path and byte for byte, the libraries the
-// same folders, the server's tree no leftovers, no library may keep a
-// directory it does not list, and one more run of each device must plan
-// nothing.
+// pictures and no annotation, another system's unfinished upload on the
+// server deleted while the folder holding it stands. At the end the foreign
+// shapes are taken away, every device syncs twice, and then every library
+// and the server must hold each bundle once, at one path and byte for byte,
+// the libraries the same folders, the server's tree no leftovers, no library
+// may keep a directory it does not list, and one more run of each device
+// must plan nothing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,8 +39,8 @@ namespace SyncScenarios {
 class SyncModel {
  public:
   // What the model found: its kind ("lost", "lost-edit", "stale", "deleted-entry",
-  // "unsaid", "twice", "own-file", "described", "final-run", "final-differs",
-  // "final-twice", "final-path", "final-folders", "final-server",
+  // "unsaid", "twice", "own-file", "described", "unfinished-upload", "final-run",
+  // "final-differs", "final-twice", "final-path", "final-folders", "final-server",
   // "final-unlisted", "final-plans") and what.
   struct Fault {
     std::string kind;
@@ -133,6 +134,9 @@ class SyncModel {
   void check_once(int d, bool device);
   void check_edits_kept();
   void check_own_files();
+  // That d's run left every unfinished upload of another system on the
+  // server, unless the folder holding it went too.
+  void check_foreign_uploads(int d);
   // The server's directories but the data root that hold a picture or a
   // *.vnm at their top and neither an annotation nor a description.
   std::set<std::string> undescribed_picture_dirs() const;
@@ -257,6 +261,12 @@ class SyncModel {
   };
   std::vector<UserCopy> user_copies_;
   std::set<std::pair<int, std::string>> own_dirs_;  // device, path of a directory of the user's own
+  // Another system's unfinished uploads on the server: where made, and the
+  // identities of the folder and of the folder holding it.
+  struct ForeignUpload {
+    std::string path, identity, parent;
+  };
+  std::vector<ForeignUpload> foreign_uploads_;
   std::vector<Fault> faults_;
   std::set<std::string> fault_keys_;
   std::vector<std::string> log_;

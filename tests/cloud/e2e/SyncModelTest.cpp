@@ -244,14 +244,45 @@ const OnceFound kOnceFound[] = {
      "taken for lost once its source had moved into another folder",
      2},
     {Backend::filesystem, 9,
-     "a mutant that deletes a library folder gone from the server before what moves out of it: a folder moved on one "
-     "device that lost its description on the server, whose photos another device took into its deleted entries "
-     "with the folder",
+     "(a mutant that deletes a library folder gone from the server before what moves out of it) a folder moved on "
+     "one device that lost its description on the server, whose photos another device took into its deleted "
+     "entries with the folder",
      2},
     {Backend::filesystem, 32,
-     "a mutant that pushes a photo as new while the server holds its id in a folder the run leaves out: a photo moved "
-     "on a device while another system moved its folder and damaged the description there, which the device pushed "
-     "at its new place beside the server's, so that the server held it twice",
+     "(a mutant that pushes a photo as new while the server holds its id in a folder the run leaves out) a photo "
+     "moved on a device while another system moved its folder and damaged the description there, which the device "
+     "pushed at its new place beside the server's, so that the server held it twice",
+     2},
+    {Backend::filesystem, 11,
+     "(a mutant that takes an annotation file in another letter case for the bundle's own) an emptied "
+     "annotation.vnm beside a second one spelt Annotation.vnm, which dropped the photo from the server without a "
+     "word",
+     2},
+    {Backend::webdav, 2,
+     "(a mutant that takes a marked folder for gone when its own listing answers 404) a folder whose listing "
+     "answered 404 while its parent listed it, which went with its photo into a device's deleted entries",
+     2},
+    {Backend::filesystem, 27,
+     "(a mutant that reads a server directory with pictures at its top and a subfolder as a plain folder) a "
+     "folder of a picture alone into which another system moved a photo and took its annotation away, into which "
+     "a run wrote a description",
+     2},
+    {Backend::filesystem, 10,
+     "(a mutant whose deletions no unreadable server entry holds back) a folder another system moved and whose "
+     "description it damaged, whose photo went into every device's deleted entries",
+     2},
+    {Backend::filesystem, 39,
+     "(a mutant whose pull completes any directory of the name the library does not list) a user's own directory "
+     "of files into which the pull of another device's new folder of that name wrote a description",
+     2},
+    {Backend::filesystem, 22,
+     "(a mutant that reads the data root as an error once its description is damaged) a damaged description in "
+     "the server's data root, after which a run left every folder out while it named only that file",
+     2},
+    {Backend::filesystem, 48,
+     "(a mutant whose failed pull leaves its server entry whole in the saved cache) an annotation removed before "
+     "its download, after which another device's runs took the cache's whole bundle and left the photo's newer "
+     "version off the server without a word",
      2},
 };
 

@@ -336,6 +336,21 @@ void SyncModel::check_own_files() {
               dir + name);
 }
 
+void SyncModel::check_foreign_uploads(int d) {
+  for (const ForeignUpload& u : foreign_uploads_) {
+    // Wherever a rename took it.
+    if (!find_server_dir([&](const fs::path& dir) { return identity_of(dir) == u.identity; }).empty()) continue;
+    // Gone with the folder that held it (a user deleted that), or hidden in
+    // a folder that cannot be listed: no verdict.
+    const fs::path parent = find_server_dir([&](const fs::path& dir) { return identity_of(dir) == u.parent; });
+    if (parent.empty()) continue;
+    std::error_code error;
+    const fs::directory_iterator listing(parent, error);
+    if (error) continue;
+    fault("unfinished-upload", devices_[d].name + "'s run deleted another system's unfinished upload " + u.path, u.path);
+  }
+}
+
 std::set<std::string> SyncModel::undescribed_picture_dirs() const {
   std::set<std::string> out;
   const fs::path root = scenario_.server_tree.to_string();
