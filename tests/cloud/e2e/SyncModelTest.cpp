@@ -91,8 +91,11 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in a fault the sync still has; each joins the seeds once it is
-    // mended. None does now.
-    seeds = {};
+    // mended. Filesystem 53: another system moved a photo into a folder inside
+    // a bundle whose annotation was away; once it was back, a device that had
+    // met the bundle unreadable before the photo's last sync took the photo
+    // for deleted.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{53} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
@@ -216,6 +219,10 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 81,
      "a photo moved on a device while another system renamed its folder and damaged its annotation there, which "
      "the device pushed at its new place, so that the photo stood twice once the annotation was back",
+     2},
+    {Backend::filesystem, 35,
+     "a photo turned on a device that renamed its folder under a reserved name and then again, so that its run "
+     "pushed the folder as new: a mutant that pairs nothing with a folder pushed as new loses the turn here",
      2},
 };
 
