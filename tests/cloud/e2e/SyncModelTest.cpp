@@ -224,6 +224,15 @@ const OnceFound kOnceFound[] = {
      "a photo turned on a device that renamed its folder under a reserved name and then again, so that its run "
      "pushed the folder as new: a mutant that pairs nothing with a folder pushed as new loses the turn here",
      2},
+    {Backend::filesystem, 47,
+     "a photo another system moved into a bundle's server directory while its annotation was away, met by every "
+     "device once the annotation was back: a mutant whose scan lists no bundle's subfolders leaves it unsynced and "
+     "unnamed here",
+     3},
+    {Backend::filesystem, 61,
+     "a server photo whose picture went while a device pulled it, held whole by another device: a mutant that "
+     "reads a bundle's files from its annotation alone lets that device pass over the server's copy without a word",
+     2},
 };
 
 class OnceFoundSequence : public Model {
