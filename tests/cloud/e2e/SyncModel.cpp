@@ -758,6 +758,13 @@ void SyncModel::end() {
     note(it->what);
   }
   undo_.clear();
+  // What another system moved into a photo while its annotation was away
+  // lies in the photo now: each device meets it once before it is moved out,
+  // and must keep it.
+  if (generation_ >= 3 && !nested_in_bundles().empty()) {
+    note("--- a photo holds what was moved into it");
+    for (int d = 0; d < 3; ++d) sync_step(d);
+  }
   sweep_foreign_shapes();
   remove_server_cache();
   refresh_server();
@@ -821,21 +828,26 @@ void SyncModel::sweep_foreign_shapes() {
   // A folder or photo moved into a bundle while its annotation was away lies
   // in a bundle once the annotation is back, where no library can hold it:
   // moved out, beside the bundle.
-  std::vector<fs::path> nested;
   error.clear();
-  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error)) {
-    if (!it->is_directory() || !fs::is_regular_file(it->path().parent_path() / kAnnotation)) continue;
-    it.disable_recursion_pending();
-    if (!server_bundle_ids_below(Path(it->path().string())).empty() || holds_description_below(it->path()))
-      nested.push_back(it->path());
-  }
-  for (const fs::path& path : nested) {
+  for (const fs::path& path : nested_in_bundles()) {
     fs::path to = path.parent_path().parent_path() / path.filename();
     for (int n = 2; fs::exists(to); ++n) to = path.parent_path().parent_path() / (path.filename().string() + "-" + std::to_string(n));
     fs::rename(path, to, error);
     note("server: move " + fs::relative(path, root).string() + " out of its bundle to " + fs::relative(to, root).string());
   }
+}
+
+std::vector<fs::path> SyncModel::nested_in_bundles() const {
+  std::vector<fs::path> nested;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(scenario_.server_tree.to_string(), error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_directory() || !fs::is_regular_file(it->path().parent_path() / kAnnotation)) continue;
+    it.disable_recursion_pending();
+    if (!server_bundle_ids_below(Path(it->path().string())).empty() || holds_description_below(it->path()))
+      nested.push_back(it->path());
+  }
+  return nested;
 }
 
 bool SyncModel::holds_description_below(const fs::path& dir) {

@@ -53,8 +53,9 @@ class SyncModel {
   // The draws of each generation of the model: a sequence a seed drew once
   // is drawn again by the generation it was drawn with. 1: before the
   // fault proxy on WebDAV, unlistable folders as root, photo turns, and the
-  // edits of paths that are not UTF-8.
-  static constexpr int kGeneration = 2;
+  // edits of paths that are not UTF-8. 2: before the runs at the end that
+  // meet a photo holding what another system moved into it.
+  static constexpr int kGeneration = 3;
   SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps, int generation = kGeneration);
   // Runs the steps and the end; the faults, the first of each kind and
   // device (none: the sequence found nothing).
@@ -118,6 +119,9 @@ class SyncModel {
   void end_compare();
   // Removes what is left of the foreign shapes wherever the runs moved it.
   void sweep_foreign_shapes();
+  // The server directories inside a bundle's that hold a photo or a folder
+  // description (moved in while its annotation was away).
+  std::vector<std::filesystem::path> nested_in_bundles() const;
   // Whether a folder description lies anywhere below dir.
   static bool holds_description_below(const std::filesystem::path& dir);
 

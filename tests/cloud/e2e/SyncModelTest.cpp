@@ -96,8 +96,11 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in a fault the sync still has; each joins the seeds once it is
-    // mended. None does now.
-    seeds = {};
+    // mended. Filesystem 53: another system moved a photo into a folder inside
+    // a bundle whose annotation was away; once it was back, a device that had
+    // met the bundle unreadable before the photo's last sync took the photo
+    // for deleted.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{53} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
@@ -283,6 +286,19 @@ const OnceFound kOnceFound[] = {
      "(a mutant whose failed pull leaves its server entry whole in the saved cache) an annotation removed before "
      "its download, after which another device's runs took the cache's whole bundle and left the photo's newer "
      "version off the server without a word",
+     2},
+    {Backend::filesystem, 35,
+     "a photo turned on a device that renamed its folder under a reserved name and then again, so that its run "
+     "pushed the folder as new: a mutant that pairs nothing with a folder pushed as new loses the turn here",
+     2},
+    {Backend::filesystem, 47,
+     "a photo another system moved into a bundle's server directory while its annotation was away, met by every "
+     "device once the annotation was back: a mutant whose scan lists no bundle's subfolders leaves it unsynced and "
+     "unnamed here",
+     3},
+    {Backend::filesystem, 61,
+     "a server photo whose picture went while a device pulled it, held whole by another device: a mutant that "
+     "reads a bundle's files from its annotation alone lets that device pass over the server's copy without a word",
      2},
 };
 
