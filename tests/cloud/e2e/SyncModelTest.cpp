@@ -231,6 +231,14 @@ const OnceFound kOnceFound[] = {
      "a photo another system moved into the directory of a bundle that a device could not read already when it "
      "last synced the photo, which went into that device's deleted entries",
      2},
+    {Backend::filesystem, 1155,
+     "a folder another system moved into one that a device had renamed to a name the sync keeps, which that device "
+     "deleted as gone with the photo in it",
+     2},
+    {Backend::filesystem, 1257,
+     "a folder another system moved into a server folder whose description could not be read since before, which "
+     "the devices deleted as gone with the photo in it",
+     2},
 };
 
 class OnceFoundSequence : public Model {
