@@ -239,6 +239,10 @@ const OnceFound kOnceFound[] = {
      "a folder another system moved into a server folder whose description could not be read since before, which "
      "the devices deleted as gone with the photo in it",
      2},
+    {Backend::filesystem, 1217,
+     "(a false finding) a photo another system moved below the server folder at the cache's place, which stood "
+     "there when the devices last synced the photo, and which they took for gone",
+     2},
 };
 
 class OnceFoundSequence : public Model {
