@@ -215,6 +215,9 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_DeletionHeldBackInLibrary",
      "'{0}' is no longer where it was in the library, but the library holds '{1}', which cannot be read; '{0}' is "
      "kept until it can be read."},
+    {"Cloud_DeletionAwaitsMove",
+     "'{0}' is no longer where it was on the server, but a photo in it now stands on the server at '{1}', which is "
+     "not synced; '{0}' is kept until the photo can be moved there."},
     {"Cloud_CopyGivenNewId", "'{0}' is a copy of '{1}' in this library; it now syncs as a photo of its own."},
     {"Cloud_PushHeldBack",
      "'{0}' is not pushed: the server holds the same photo at '{1}', which is not synced; '{0}' is kept here until then."},

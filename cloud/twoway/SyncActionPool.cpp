@@ -24,6 +24,7 @@
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "cloud/twoway/DeletionProof.h"
+#include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "library/operations/DeleteFolderLogic.h"
@@ -71,10 +72,24 @@ VNErrorPtr missing_annotation_error(const Path& server_folder) {
   return error;
 }
 
+// The server path of a photo inside the library folder that the plan pairs
+// with the server's entry of its id at another place, where this run leaves
+// the pair out (below a folder that cannot be read, or one the library
+// renamed to a name the sync keeps); empty when there is none. Deleted with
+// the folder, the photo would go into the deleted entries while the server
+// holds it.
+std::optional<Path> photo_left_inside(const std::vector<TwoWaySyncAction>& actions, const Path& folder) {
+  for (const TwoWaySyncAction& inner : actions)
+    if (inner.mSkip && inner.mRemote && strictly_below(inner.mLocal, folder)) return inner.mRemote->mPath;
+  return std::nullopt;
+}
+
 // The proof of each deletion of a record absent on one side, in plan order
 // (pre-order): empty for a proven one. A folder's deletion is proven only
 // with every deletion below it: one held back holds back each folder above
-// it that is deleted too, named with what holds it.
+// it that is deleted too, named with what holds it. A library folder also
+// waits for a photo in it that the server holds elsewhere and this run
+// cannot move out.
 std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::vector<TwoWaySyncAction>& actions,
                                                                     const DeletionProof& proof) {
   std::vector<std::optional<DeletionProof::HeldBack>> held(actions.size());
@@ -92,6 +107,11 @@ std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::v
     std::vector<size_t>& open = local_delete ? open_local : open_remote;
     while (!open.empty() && !entry->mPath.is_below((actions[open.back()].*side)->mPath)) open.pop_back();
     held[i] = proof.check(action);
+    if (!held[i] && local_delete && entry->mType == SyncEntity::kTypeFolder)
+      if (const std::optional<Path> photo = photo_left_inside(actions, entry->mPath))
+        held[i] = DeletionProof::HeldBack{
+            std::make_shared<VNError_Cloud_DeletionAwaitsMove>(entry->mPath.to_string(), photo->to_string()),
+            std::nullopt};
     if (held[i]) {
       const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held[i]->error.get());
       for (const size_t above : open)

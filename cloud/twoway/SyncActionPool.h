@@ -171,7 +171,9 @@ class SyncActionPool {
   // Every deletion of an entry because it is absent on the other side goes
   // through here: one without proof (DeletionProof) is skipped with what
   // keeps it back, with all below it and each folder above it that is
-  // deleted too; below a proven folder all follow it.
+  // deleted too; below a proven folder all follow it. A library folder gone
+  // from the server also waits while a photo in it pairs with the server's
+  // one elsewhere in a record this run leaves out.
   void hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const std::shared_ptr<SyncStateDatabase>& state);
   // Skips with error every record new on the other side than kept's

@@ -68,6 +68,8 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   listings_.assign(devices_.size(), nlohmann::json::array());
   last_run_second_.assign(devices_.size(), 0);
   last_edit_second_.assign(devices_.size(), 0);
+  last_run_at_.assign(devices_.size(), 0);
+  moved_out_of_sight_.assign(devices_.size(), {});
   live_.assign(devices_.size() + 1, {});
   server_ = nlohmann::json::array();
 }
@@ -356,6 +358,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   }
   const RunOutcome outcome = run_of(d, with);
   last_run_second_[d] = now_second();
+  last_run_at_[d] = ++runs_;
   std::string line = devices_[d].name + " syncs" + (vanish.empty() ? "" : " (" + vanish + " removed before its download)") +
                      ": " + (outcome.ok() ? "ok" : "'" + outcome.result + "'");
   for (const std::string& l : outcome.lines)
@@ -499,6 +502,7 @@ bool SyncModel::foreign_moved_and_damaged() {
   fs::rename((scenario_.server_tree / entry).to_string(), (scenario_.server_tree / to).to_string(), error);
   if (error) return false;
   damaged_.insert(to);
+  note_moved_out_of_sight(to);
   const Path file = scenario_.server_tree / to / (bundle ? kAnnotation : kDescription);
   note("server: " + entry + " moved to " + to);
   after_foreign_write(scenario_.server_tree / to);
@@ -507,6 +511,17 @@ bool SyncModel::foreign_moved_and_damaged() {
     return true;
   }
   return !fs::is_regular_file(file.to_string()) || damage(file, to);
+}
+
+void SyncModel::note_moved_out_of_sight(const std::string& to) {
+  // As with a folder that cannot be listed since before a device last saw
+  // the photo, the device may take it for gone.
+  for (const auto& [folder, made] : out_of_sight_) {
+    if (!is_below(to, folder)) continue;
+    const std::vector<std::string> ids = server_bundle_ids_below(scenario_.server_tree / to);
+    for (size_t d = 0; d < devices_.size(); ++d)
+      if (last_run_at_[d] > made) moved_out_of_sight_[d].insert(ids.begin(), ids.end());
+  }
 }
 
 bool SyncModel::foreign_annotation_away() {
@@ -691,12 +706,14 @@ bool SyncModel::foreign_reserved_name() {
   const Path path = scenario_.server_tree / rel;
   const std::string identity = shape == "upload" ? identity_of(path.to_string()) : "";
   if (!identity.empty()) foreign_uploads_.push_back({rel, identity, identity_of(path.get_parent().to_string())});
-  undo_.push_back({"server: remove " + rel, [this, path, identity] {
+  out_of_sight_[rel] = runs_;
+  undo_.push_back({"server: remove " + rel, [this, path, rel, identity] {
                      foreign_uploads_.erase(std::remove_if(foreign_uploads_.begin(), foreign_uploads_.end(),
                                                            [&](const ForeignUpload& u) { return u.identity == identity; }),
                                             foreign_uploads_.end());
                      for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
                      fs::remove_all(path.to_string());
+                     out_of_sight_.erase(rel);
                    }});
   after_foreign_write(path);
   note("server: a reserved name " + rel);

@@ -94,6 +94,10 @@ class SyncModel {
   bool foreign_nesting();
   bool foreign_bad_name();
   bool foreign_moved_and_damaged();
+  // After another system moved the entry to `to`: below a folder of a name
+  // the sync keeps, which it never lists, the photos moved are gone from the
+  // server for each device that ran since that folder was made.
+  void note_moved_out_of_sight(const std::string& to);
   // Damages or empties a file on the server, and puts it back at the end.
   bool damage(const Path& file, const std::string& where);
   // Removes a file on the server, and puts it back at the end; false when it is not there.
@@ -239,6 +243,13 @@ class SyncModel {
   // did; ever deleted; taken away by another system.
   std::map<std::string, std::set<int>> user_deleted_;
   std::set<std::string> ever_deleted_, foreign_removed_;
+  // The server folders of names the sync keeps, each with the count of runs
+  // when it was made; per device the count at its last run, and the ids
+  // moved below such a folder that stood then.
+  std::map<std::string, int> out_of_sight_;
+  int runs_ = 0;
+  std::vector<int> last_run_at_;
+  std::vector<std::set<std::string>> moved_out_of_sight_;
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged

@@ -300,6 +300,18 @@ const OnceFound kOnceFound[] = {
      "a server photo whose picture went while a device pulled it, held whole by another device: a mutant that "
      "reads a bundle's files from its annotation alone lets that device pass over the server's copy without a word",
      2},
+    {Backend::filesystem, 1155,
+     "a folder another system moved into one that a device had renamed to a name the sync keeps, which that device "
+     "deleted as gone with the photo in it",
+     2},
+    {Backend::filesystem, 1257,
+     "a folder another system moved into a server folder whose description could not be read since before, which "
+     "the devices deleted as gone with the photo in it",
+     2},
+    {Backend::filesystem, 1217,
+     "(a false finding) a photo another system moved below the server folder at the cache's place, which stood "
+     "there when the devices last synced the photo, and which they took for gone",
+     2},
 };
 
 class OnceFoundSequence : public Model {

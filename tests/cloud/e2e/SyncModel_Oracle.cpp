@@ -391,9 +391,11 @@ void SyncModel::check_deleted_entries(int d) {
     const std::string id = e.value("id", "");
     // Restored elsewhere, a deletion stays in the deleting device's entries
     // until it syncs; the old place of a moved photo may stay behind while
-    // the library holds it at its new place.
+    // the library holds it at its new place; moved on the server where the
+    // sync never looks, it is gone for a device that met that place before.
     const std::string root = source_root(id);
-    if (exempt(id) || (!root.empty() && exempt(root)) || live_here.count(id)) continue;
+    if (exempt(id) || (!root.empty() && exempt(root)) || live_here.count(id) || moved_out_of_sight_[d].count(id))
+      continue;
     fault("deleted-entry",
           devices_[d].name + " lists " + e.value("title", "") + " at " + e["path"].get<std::string>() +
               " among its deleted entries; no user deleted it",

@@ -2072,6 +2072,51 @@ TEST_P(Scenario, AFolderMovedWithoutItsDescriptionTakesAPhotoEditedMeanwhile) {
   }
 }
 
+// Another system moves a folder into one whose description has been
+// damaged since before the devices last synced, and the moved folder loses
+// its description there: each device keeps its folder and the photo in it,
+// named at every run, instead of deleting the folder with the photo; once
+// the description reads, the photo follows the server's move.
+TEST_P(Scenario, AFolderMovedIntoOneThatFailedBeforeWaitsForItsPhoto) {
+  add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  const std::string one = id_titled(snapshot(a.library), "One");
+  expect_synced(a);
+  expect_synced(b);
+  const Path description = server_tree / "Work" / "project.ifd";
+  const std::string good = fs_read_text(description);
+  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(r.failed_actions, 1) << d->name << ": " << describe(r);
+  }
+  next_second();
+  const Path moved = server_tree / "Work" / "Moved";
+  fs::rename((server_tree / "Site").to_string(), moved.to_string());
+  fs::remove((moved / "project.ifd").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said = "'Site' is no longer where it was on the server, but a photo in it now stands on the "
+                           "server at 'Work/Moved/One', which is not synced; 'Site' is kept until the photo can be "
+                           "moved there.";
+  for (const Device* d : {&a, &b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(*this, *d);
+    EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live") << d->name;
+  }
+  std::ofstream(description.to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, one), std::vector<std::string>{"Work/Moved/One|One"}) << tree.to_string();
+}
+
 // A photo moved (or its folder, or into a new folder) on one device and
 // retitled or moved on the other ends as one bundle of its id in each
 // library and on the server: a move meeting an edit at the moved place with

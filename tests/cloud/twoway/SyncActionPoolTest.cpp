@@ -18,6 +18,7 @@
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "cloud/synctree/SyncEntityTree.h"
@@ -695,6 +696,34 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Renamed|PULL_NEW|1|skip",
             "-|Renamed/One|PULL_NEW|1|skip", "Site/Two|Renamed/Two|NOP|0|skip|library follows"},
        "Renamed/One", {item("Site/Two", 10)}},
+      // Its folder moved on the server where this run cannot follow it: into
+      // a folder that failed before the photo was last synced, or into one
+      // the library renamed to a name the sync keeps. The photo pairs with
+      // the server's one of its id there, and its old folder waits for it.
+      {"its folder moved on the server into a folder that failed before",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10).bundle("Site/Sub/Two", "b2", 10);
+         t.folder("Work", "fw", 10);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Work").folder("Work/Moved").bundle("Work/Moved/Two", "b2", 10);
+         t.unreadable("Work");
+       },
+       {{"Work", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/Sub|-|NOP|2|skip", "Work|Work|PUSH_UPDATE|1|skip",
+        "-|Work/Moved|PULL_NEW|1|skip", "Site/Sub/Two|Work/Moved/Two|NOP|0|skip|library follows"},
+       "Work/Moved/Two", {item("Site/Sub/Two", 10), item("Work", 10)}},
+      {"its folder moved on the server into a folder the library renamed to a reserved name",
+       [](SyncTreeBuilder& t) {
+         t.folder("server-dir.time", "fs", 10).folder("Work", "fw", 10).bundle("Work/Hut", "bh", 10);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/Moved").bundle("Site/Moved/Hut", "bh", 10);
+       },
+       {},
+       {"||NOP|2", "server-dir.time|Site|NOP|0|skip|server follows", "-|Site/Moved|PULL_NEW|1|skip",
+        "Work|-|NOP|2|skip", "Work/Hut|Site/Moved/Hut|NOP|0|skip|library follows"},
+       "Site/Moved/Hut", {item("Work", 10), item("Work/Hut", 10)}},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
@@ -871,6 +900,9 @@ TEST(SyncActionPool, AHeldBackDeletionNamesTheEntryThatHoldsIt) {
   EXPECT_EQ(VNError_Cloud_DeletionHeldBack("Site/One", "Moved", false, false).get_message(),
             "'Site/One' is no longer where it was in the library, but the library holds 'Moved', which cannot be "
             "read; 'Site/One' is kept until it can be read.");
+  EXPECT_EQ(VNError_Cloud_DeletionAwaitsMove("Site", "Work/Moved/One").get_message(),
+            "'Site' is no longer where it was on the server, but a photo in it now stands on the server at "
+            "'Work/Moved/One', which is not synced; 'Site' is kept until the photo can be moved there.");
 }
 
 TEST(SyncActionPool, FoldersTheUserMayNotSyncAreLeftAlone) {
