@@ -227,6 +227,20 @@ std::map<std::string, std::string> entries_of(const Scenario& s, const Device& d
   return out;
 }
 
+// Each device's run in turn goes through and keeps path live in its
+// library; the devices in named (all when empty) name why in said, once.
+void expect_runs_keep(Scenario& s, const std::vector<const Device*>& devices, const std::string& path,
+                      const std::string& said, const std::vector<const Device*>& named = {}) {
+  for (const Device* d : devices) {
+    const RunOutcome r = s.sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    if (named.empty() || std::count(named.begin(), named.end(), d))
+      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(s, *d);
+    EXPECT_EQ(entries.count(path) ? entries.at(path) : "absent", "live") << d->name;
+  }
+}
+
 // B deletes a folder, A then adds a photo in a new folder inside it: the
 // photo reaches B in the one folder of that name, and what B deleted stays
 // among B's deleted entries, from where it comes back to every device.
@@ -1500,13 +1514,7 @@ TEST_P(Scenario, APhotoWhoseFolderWentIntoOneThatCannotBeReadStays) {
   ASSERT_TRUE(fs::is_regular_file((server_tree / "Site" / "New" / "annotation.vnm").to_string())) << describe(made_again);
   const std::string said = "'Site/One' is no longer where it was on the server, but the server holds 'Keep/Moved', "
                            "which cannot be read; 'Site/One' is kept until it can be read.";
-  for (const Device* d : {&a, &b, &a}) {
-    const RunOutcome r = sync(*d);
-    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-    if (d == &a) EXPECT_EQ(lines_with(r, said), 1) << describe(r);
-    const std::map<std::string, std::string> entries = entries_of(*this, *d);
-    EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live") << d->name;
-  }
+  expect_runs_keep(*this, {&a, &b, &a}, "Site/One", said, {&a});
   std::ofstream(description.to_string(), std::ios::trunc) << good;
   remove_server_cache(server_tree);
   next_second();
@@ -2102,13 +2110,7 @@ TEST_P(Scenario, AFolderMovedIntoOneThatFailedBeforeWaitsForItsPhoto) {
   const std::string said = "'Site' is no longer where it was on the server, but a photo in it now stands on the "
                            "server at 'Work/Moved/One', which is not synced; 'Site' is kept until the photo can be "
                            "moved there.";
-  for (const Device* d : {&a, &b, &a}) {
-    const RunOutcome r = sync(*d);
-    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-    EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
-    const std::map<std::string, std::string> entries = entries_of(*this, *d);
-    EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live") << d->name;
-  }
+  expect_runs_keep(*this, {&a, &b, &a}, "Site/One", said);
   std::ofstream(description.to_string(), std::ios::trunc) << good;
   remove_server_cache(server_tree);
   next_second();
