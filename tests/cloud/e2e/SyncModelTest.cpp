@@ -7,8 +7,9 @@
 // VINDRAL_SYNC_MODEL_TRACE prints every run; VINDRAL_SYNC_MODEL_OPEN runs the
 // seeds that end in a fault the program still has instead;
 // VINDRAL_SYNC_MODEL_IN_PROCESS runs their devices in this process, as the
-// once-found sequences always do. A search of more than a few minutes needs
-// VINDRAL_TEST_HANG_SECONDS above its length.
+// once-found sequences always do; VINDRAL_SYNC_MODEL_NO_REPLAYS skips those.
+// A search of more than a few minutes needs VINDRAL_TEST_HANG_SECONDS above
+// its length.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -321,6 +322,8 @@ class OnceFoundSequence : public Model {
   void TestBody() override {
     if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))
       GTEST_SKIP() << "the seeds asked for run in SeededSequencesLoseNothingAndEndInStep";
+    if (std::getenv("VINDRAL_SYNC_MODEL_NO_REPLAYS"))
+      GTEST_SKIP() << "this build leaves the sequences that once found a fault to the release build";
     // The devices in this process: the sequences are many and the plans the
     // same as the programs' (InProcessDevicesTest), at a fraction of the cost.
     const std::string report = run_seed(row_.seed, steps_wanted(24), row_.generation, true);
