@@ -198,10 +198,7 @@ bool DeletionProof::holds_file(const SyncEntity& suspect, const std::string& nam
   for (const SyncEntityFile& file : suspect.mFiles)
     if (file.mFilename == name) return true;
   if (!on_server) return library_root_ && on_disk(Path::join(*library_root_, suspect.mPath / name), false);
-  const RemoteFolderContent* listed = server_listing(suspect);
-  if (!listed) return !suspect.mFiles.empty() || !suspect.mChildren.empty() ? false : listing_failed(suspect);
-  return std::any_of(listed->files.begin(), listed->files.end(),
-                               [&](const Path& file) { return file.get_last_part() == name; });
+  return listing_holds(suspect, name, false);
 }
 
 bool DeletionProof::holds_folder(const SyncEntity& suspect, const std::string& name, bool on_server) const {
@@ -209,27 +206,38 @@ bool DeletionProof::holds_folder(const SyncEntity& suspect, const std::string& n
     if (const std::shared_ptr<SyncEntity> child = weak.lock())
       if (child->mPath.get_last_part() == name) return true;
   if (!on_server) return library_root_ && on_disk(Path::join(*library_root_, suspect.mPath / name), true);
-  const RemoteFolderContent* listed = server_listing(suspect);
-  if (!listed) return !suspect.mFiles.empty() || !suspect.mChildren.empty() ? false : listing_failed(suspect);
-  return std::any_of(listed->folders.begin(), listed->folders.end(),
-                               [&](const Path& folder) { return folder.get_last_part() == name; });
+  return listing_holds(suspect, name, true);
 }
 
-const RemoteFolderContent* DeletionProof::server_listing(const SyncEntity& suspect) const {
+bool DeletionProof::listing_holds(const SyncEntity& suspect, const std::string& name, bool folder) const {
   // The scan keeps what it listed of such an entry; one that kept nothing
-  // is listed here, once a deletion waits on it.
-  if (!storage_ || !suspect.mFiles.empty() || !suspect.mChildren.empty()) return nullptr;
-  const std::string key = suspect.mPath.to_string();
+  // is listed here, once a deletion waits on it. A folder the scan never
+  // walked (a name the sync keeps) may hold the entry moved in with a
+  // folder of its own, so it is listed all the way down.
+  if (!storage_ || !suspect.mFiles.empty() || !suspect.mChildren.empty()) return false;
+  const bool walk = suspect.mType == SyncEntity::kTypeFolder;
+  std::vector<Path> pending{suspect.mPath};
+  for (int listings = 0; !pending.empty(); ++listings) {
+    // What is not listed could hold anything, as could what fails to list.
+    if (listings == kMaxSuspectListings) return true;
+    const Path at = pending.back();
+    pending.pop_back();
+    const RemoteFolderContent* content = server_listing(at);
+    if (!content) return true;
+    const std::vector<Path>& entries = folder ? content->folders : content->files;
+    if (std::any_of(entries.begin(), entries.end(), [&](const Path& entry) { return entry.get_last_part() == name; }))
+      return true;
+    if (walk) pending.insert(pending.end(), content->folders.begin(), content->folders.end());
+  }
+  return false;
+}
+
+const RemoteFolderContent* DeletionProof::server_listing(const Path& folder) const {
+  const std::string key = folder.to_string();
   auto found = listed_.find(key);
-  if (found == listed_.end()) found = listed_.emplace(key, storage_->get_folder_content(suspect.mPath)).first;
+  if (found == listed_.end()) found = listed_.emplace(key, storage_->get_folder_content(folder)).first;
   const std::shared_ptr<RemoteFolderContent>& content = found->second;
   return content && !content->error ? content.get() : nullptr;
-}
-
-bool DeletionProof::listing_failed(const SyncEntity& suspect) const {
-  // What cannot be listed now could hold anything.
-  auto found = listed_.find(suspect.mPath.to_string());
-  return found != listed_.end() && (!found->second || found->second->error);
 }
 
 bool DeletionProof::deleted_by_user(const Path& path) const {

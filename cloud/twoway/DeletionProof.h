@@ -84,10 +84,14 @@ class DeletionProof {
   // The file and subfolder names the suspect holds, as far as known.
   bool holds_file(const SyncEntity& suspect, const std::string& name, bool on_server) const;
   bool holds_folder(const SyncEntity& suspect, const std::string& name, bool on_server) const;
-  // The server listing of suspect, made once when its scan kept none.
-  const RemoteFolderContent* server_listing(const SyncEntity& suspect) const;
-  // Whether that listing was made and failed.
-  bool listing_failed(const SyncEntity& suspect) const;
+  // Whether the server listing of suspect, made when its scan kept none of
+  // its content, holds a file (folder: a subfolder) of the name, or could:
+  // at its top for a bundle, at any depth for a folder.
+  bool listing_holds(const SyncEntity& suspect, const std::string& name, bool folder) const;
+  // The server listing of folder, made once; empty when it failed.
+  const RemoteFolderContent* server_listing(const Path& folder) const;
+  // The listings one suspect may take before what is left counts as unknown.
+  static constexpr int kMaxSuspectListings = 64;
   // Whether the library's entry at path, or a folder above it, is marked deleted.
   bool deleted_by_user(const Path& path) const;
 

@@ -1835,6 +1835,40 @@ TEST_P(Scenario, APhotoMovedIntoABundleThatCouldNotBeReadAlreadyStays) {
   }
 }
 
+// A photo that another system moved, in a folder of its own, into a server
+// folder at the time file's place, which the sync never lists, and damaged
+// there: it is kept on every device, named with that folder; moved back out
+// and readable, it syncs on, and nothing was lost.
+TEST_P(Scenario, APhotoMovedIntoAFolderAtTheTimeFilesPlaceStays) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  const Path time = server_tree / "server-dir.time";
+  fs::remove(time.to_string());
+  fs::create_directories((time / "Moved").to_string());
+  const Path moved = time / "Moved" / "One";
+  fs::rename((server_tree / one).to_string(), moved.to_string());
+  const std::string good = fs_read_text(moved / "annotation.vnm");
+  std::ofstream((moved / "annotation.vnm").to_string(), std::ios::trunc) << "garbage";
+  give_to_server(server_tree, time);
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  next_second();
+  const std::string said = "'" + one + "' is no longer where it was on the server, but the server holds "
+                           "'server-dir.time', which cannot be read; '" + one + "' is kept until it can be read.";
+  expect_runs_keep(*this, {&a, &b, &a}, one, said);
+  std::ofstream((moved / "annotation.vnm").to_string(), std::ios::trunc) << good;
+  fs::rename(moved.to_string(), (server_tree / one).to_string());
+  fs::remove_all(time.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+    for (const char* title : {"One", "Two"}) EXPECT_TRUE(holds_title(*this, *d, title)) << d->name << " " << title;
+  }
+}
+
 // A folder first seen holding a picture alone, later a plain folder with a
 // bundle: its kind is not carried from that error, and the bundle reaches
 // every device. A picture in the data root is named and blocks nothing.

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "cloud/support/CloudTexts.h"
+#include "cloud/support/SyncSandbox.h"
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
@@ -23,6 +24,7 @@
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
+#include "cloud/synctree/VNError_Cloud_FolderAtSyncFile.h"
 #include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
@@ -590,6 +592,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::vector<std::string> want;                            // the plan with both delete options on
     std::string holder;                                       // what holds the first held-back deletion
     std::vector<SyncStateItem> more = {};                     // records besides those of Site
+    std::vector<std::string> server_files = {};               // files on a server the plan may list
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -724,6 +727,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "server-dir.time|Site|NOP|0|skip|server follows", "-|Site/Moved|PULL_NEW|1|skip",
         "Work|-|NOP|2|skip", "Work/Hut|Site/Moved/Hut|NOP|0|skip|library follows"},
        "Site/Moved/Hut", {item("Work", 10), item("Work/Hut", 10)}},
+      // The scan never walks a folder at a name the sync keeps: a photo moved
+      // into it with a folder of its own, damaged there, is found by listing.
+      {"moved into a folder at the time file's place, damaged there", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("server-dir.time");
+         t.at("server-dir.time")->mListError = std::make_shared<VNError_Cloud_FolderAtSyncFile>("server-dir.time", false);
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|server-dir.time|PULL_NEW|1|skip"},
+       "server-dir.time", {}, {"server-dir.time/Moved/Deeper/image.jpg", "server-dir.time/Moved/Deeper/annotation.vnm"}},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
@@ -869,6 +881,12 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     SyncTreeBuilder local, remote;
     c.local(local);
     c.remote(remote);
+    std::optional<SyncSandbox> server;
+    if (!c.server_files.empty()) server.emplace();
+    for (const std::string& file : c.server_files) {
+      std::filesystem::create_directories((server->server() / file).get_parent().to_string());
+      write_text_file(server->server() / file, "x");
+    }
     auto state = state_with({item("Site", 10), item("Site/One", 10), item("Site/Sub", 10)});
     for (const SyncStateItem& more : c.more) state->set_item(more);
     std::vector<Path> before;
