@@ -39,6 +39,14 @@ std::shared_ptr<SyncEntity> nearest_above(const SyncEntityTree& tree, const Path
   }
 }
 
+// The nearest entity above path that could not be read, if any.
+std::shared_ptr<SyncEntity> failed_above(const SyncEntityTree& tree, const Path& path) {
+  for (Path at = path.get_parent(); !at.empty(); at = at.get_parent())
+    if (std::shared_ptr<SyncEntity> found = tree.find_entry(at))
+      if (found->mListError) return found;
+  return nullptr;
+}
+
 bool on_disk(const Path& path, bool directory) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::symlink_status(path.to_string(), ec);
@@ -108,6 +116,11 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
     if (!there->mListError && there->mType != entry.mType && (there->mId.empty() || there->mId == entry.mId))
       return held(gone, true);
     if (there->mListError) return held(gone, false);
+    // Still at its recorded place under its own id, below a folder that
+    // cannot be read, it is not gone: the run paired it elsewhere (its folder
+    // followed to another of the folder's id).
+    if (there->mType == entry.mType && !entry.mId.empty() && there->mId == entry.mId)
+      if (const std::shared_ptr<SyncEntity> failed = failed_above(side, gone)) return held(failed->mPath, false);
     return std::nullopt;
   }
   // Only a listing of the place above it shows it gone.

@@ -736,6 +736,17 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        },
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|server-dir.time|PULL_NEW|1|skip"},
        "server-dir.time", {}, {"server-dir.time/Moved/Deeper/image.jpg", "server-dir.time/Moved/Deeper/annotation.vnm"}},
+      // Its folder renamed in another library and pushed under the new name
+      // while the server's old folder cannot be read: the photo, still there
+      // under its own id, is not gone with the folder the library follows.
+      {"its folder renamed elsewhere while the server's old one cannot be read", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("F3", "fs", 20).folder("Site").bundle("Site/One", "b1", 10).unreadable("Site");
+       },
+       {},
+       {"||NOP|2", "Site|F3|PULL_UPDATE|2|library follows", "Site/One|-|NOP|2|skip", "-|Site|PULL_NEW|3|skip",
+        "-|Site/One|PULL_NEW|3|skip"},
+       "Site"},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
