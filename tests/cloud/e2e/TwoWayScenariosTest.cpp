@@ -1869,6 +1869,46 @@ TEST_P(Scenario, APhotoMovedIntoAFolderAtTheTimeFilesPlaceStays) {
   }
 }
 
+// One device renames a folder while another system damages the server
+// folder's description: the device's push makes the new folder, its photos
+// wait at the old place, and the other device that follows the rename keeps
+// them, named with the folder that cannot be read; once it reads, every
+// photo stands once on every device, in the renamed folder.
+TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsRename) {
+  add(a, "Site", "One");
+  add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(edit(b, {"rename", "Site", "F3"}), "");
+  const Path description = server_tree / "Site" / "project.ifd";
+  const std::string good = fs_read_text(description);
+  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  const RunOutcome renamed = sync(b);
+  EXPECT_EQ(renamed.result, "ok") << describe(renamed);
+  for (const std::string kept : {"Site/One", "F3/One"}) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "but the server holds 'Site', which cannot be read; '" + kept + "' is kept until it can be read."), 1)
+        << describe(r);
+    for (const auto& [path, state] : entries_of(*this, a)) EXPECT_EQ(state, "live") << path;
+    for (const char* title : {"One", "Two"}) EXPECT_TRUE(holds_title(*this, a, title)) << title;
+  }
+  std::ofstream(description.to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) sync(*d);
+  for (const Device* d : {&a, &b}) {
+    std::map<std::string, std::string> entries = entries_of(*this, *d);
+    for (const char* photo : {"F3/One", "F3/Two"}) EXPECT_EQ(entries[photo], "live") << d->name << " " << photo;
+    const nlohmann::json bundles = snapshot(d->library);
+    for (const char* title : {"One", "Two"})
+      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
+                1) << d->name << " " << title;
+  }
+}
+
 // A folder first seen holding a picture alone, later a plain folder with a
 // bundle: its kind is not carried from that error, and the bundle reaches
 // every device. A picture in the data root is named and blocks nothing.
