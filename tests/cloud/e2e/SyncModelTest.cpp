@@ -330,6 +330,22 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose server directory holds its annotation under another name alone, which the "
      "sync reads as the photo's own, taken for one the server lacks",
      3},
+    {Backend::filesystem, 6187,
+     "a photo another system moved, in a folder of its own, into a server folder at the time file's place that "
+     "appeared after the device last synced it, and damaged there, which the device took for gone",
+     3},
+    {Backend::filesystem, 5447,
+     "a photo another system moved into a new server folder at the time file's place and whose annotation it "
+     "emptied there, which the devices took for gone until it was gone everywhere",
+     3},
+    {Backend::filesystem, 5198,
+     "a photo whose folder one device renamed while another system damaged the server folder's description, which "
+     "a device following the rename took for gone though the server held it at its old place",
+     3},
+    {Backend::filesystem, 5614,
+     "the photos of a folder one device renamed while another system damaged the server folder's description, "
+     "which a device following the rename took for gone though the server held them at their old place",
+     3},
 };
 
 class OnceFoundSequence : public Model {
