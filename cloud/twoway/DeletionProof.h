@@ -4,10 +4,13 @@
 // parent without it and no entry there that could not be read may be the
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry, that still holds what a rename
-// keeps (a bundle's picture, a folder's subfolder of a child's name, the
-// entry's own id anywhere below it), a folder that cannot be listed at all,
+// keeps (a bundle's picture, a folder's subfolder of a child's name, at any
+// depth in a folder the scan never walked; the entry's own id anywhere below
+// it), a folder that cannot be listed at all,
 // or a bundle that another photo or folder was moved into since; or a folder the
-// device synced that cannot be listed now, whenever it went dark. A user's own
+// device synced that cannot be listed now, whenever it went dark. An entry
+// still at its recorded place under its own id below a folder that cannot be
+// read is not gone, wherever the run paired it. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
 // Used by the plan on the sync worker thread only.
