@@ -74,10 +74,11 @@ void run_seeds(Model& model, std::vector<uint32_t> seeds) {
   const auto start = std::chrono::steady_clock::now();
   int faulty = 0;
   for (uint32_t seed : seeds) {
-    // In this process only when asked: the suite's own seeds run the devices
-    // as users run them, each a program of its own.
-    const std::string report =
-        model.run_seed(seed, steps, SyncModel::kGeneration, std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") != nullptr);
+    // In this process only when asked, or where every scenario runs so (the
+    // sanitizer builds): the suite's own seeds run the devices as users run
+    // them, each a program of its own.
+    const bool inside = std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") || std::getenv("VINDRAL_SYNC_SCENARIO_IN_PROCESS");
+    const std::string report = model.run_seed(seed, steps, SyncModel::kGeneration, inside);
     std::printf("sync model: seed %u, %d steps: %s\n", seed, steps, report.empty() ? "nothing found" : "FAULT");
     std::fflush(stdout);
     if (!report.empty()) {
