@@ -114,6 +114,7 @@ struct OnceFound {
   uint32_t seed;
   const char* found;   // what it found before the mend
   int generation = 1;  // of the model that drew it (SyncModel::kGeneration)
+  int steps = 24;      // the fewest steps of the draw that found it
 };
 const OnceFound kOnceFound[] = {
     {Backend::filesystem, 2, "a move meeting a retitle that left the photo twice everywhere"},
@@ -327,7 +328,7 @@ class OnceFoundSequence : public Model {
       GTEST_SKIP() << "this build leaves the sequences that once found a fault to the release build";
     // The devices in this process: the sequences are many and the plans the
     // same as the programs' (InProcessDevicesTest), at a fraction of the cost.
-    const std::string report = run_seed(row_.seed, steps_wanted(24), row_.generation, true);
+    const std::string report = run_seed(row_.seed, steps_wanted(row_.steps), row_.generation, true);
     EXPECT_TRUE(report.empty()) << "it once found " << row_.found << "\n" << report;
   }
 
