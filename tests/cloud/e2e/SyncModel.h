@@ -154,6 +154,13 @@ class SyncModel {
   void check_nothing_described(int d, const std::set<std::string>& dirs);
   // The user's last title or elements of id are on a live bundle of id or of a copy of it.
   bool kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const;
+  // The server directory that last held id live, as listed, while it stands
+  // and holds no live bundle: the photo's server copy whose annotation went
+  // or cannot be read; empty when there is none.
+  std::string server_place(const std::string& id) const;
+  // Whether the server directory dir holds the bundle b of d's listing whole,
+  // its annotation stored under the one other *.vnm name there.
+  bool holds_under_other_annotation(int d, const nlohmann::json& b, const std::string& dir) const;
   // The id a copy was made of, through copies of copies; id itself when it is no copy.
   std::string source_root(const std::string& id) const;
   // Records the source of each new id of a tree that a copy took.
@@ -251,6 +258,8 @@ class SyncModel {
   std::vector<int> last_run_at_;
   std::vector<std::set<std::string>> moved_out_of_sight_;
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
+  // Per id, the identity of the server directory that last held it live.
+  std::map<std::string, std::string> server_places_;
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged
   // Server folders the devices may not list though they run as root:

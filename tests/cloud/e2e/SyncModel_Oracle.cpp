@@ -160,8 +160,49 @@ void SyncModel::refresh_server() {
   server_ = j.is_array() ? j : nlohmann::json::array();
   server_problems_ = status == 0 ? "" : read_bytes(errors);
   refresh_live(kServer);
-  for (const nlohmann::json& b : live_bundles(kServer))
+  const fs::path root = scenario_.server_tree.to_string();
+  for (const nlohmann::json& b : live_bundles(kServer)) {
     known_.emplace(b["id"], b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on the server");
+    const std::string identity = identity_of(root / raw_path(root, b["path"]));
+    if (!identity.empty()) server_places_[b["id"]] = identity;
+  }
+}
+
+std::string SyncModel::server_place(const std::string& id) const {
+  auto it = server_places_.find(id);
+  if (it == server_places_.end()) return "";
+  const fs::path root = scenario_.server_tree.to_string();
+  const fs::path dir = find_server_dir([&](const fs::path& at) { return at != root && identity_of(at) == it->second; });
+  if (dir.empty()) return "";
+  const std::string listed = as_listed(fs::relative(dir, root).string());
+  for (const nlohmann::json& b : live_bundles(kServer))
+    if (b["path"] == listed) return "";
+  return listed;
+}
+
+bool SyncModel::holds_under_other_annotation(int d, const nlohmann::json& b, const std::string& dir) const {
+  const fs::path root = scenario_.server_tree.to_string();
+  const fs::path at = root / raw_path(root, dir);
+  std::error_code error;
+  if (fs::exists(at / kAnnotationName, error)) return false;
+  std::vector<fs::path> annotations;
+  for (const auto& f : fs::directory_iterator(at, error)) {
+    std::string name = f.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".vnm") == 0 && f.is_regular_file(error))
+      annotations.push_back(f.path());
+  }
+  if (annotations.size() != 1 || annotation_id(Path(annotations[0].string())) != b["id"]) return false;
+  const fs::path library = devices_[d].library.to_string();
+  const fs::path bundle = library / raw_path(library, b["path"]);
+  for (const auto& file : b["files"].items()) {
+    const std::string name = file.key();
+    const fs::path server_file = name == kAnnotationName ? annotations[0] : at / name;
+    if (!fs::is_regular_file(server_file, error) ||
+        read_bytes(Path(server_file.string())) != read_bytes(Path((bundle / name).string())))
+      return false;
+  }
+  return true;
 }
 
 void SyncModel::refresh_live(int d) {
@@ -439,13 +480,17 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
   for (const nlohmann::json& b : live_bundles(kServer)) on_server[b["id"]] = b;
   // The device's folders that hold what a server folder holds, by the ids
   // of their bundles: a line may name a server entry by the device's folder
-  // above it (one renamed there under a name the sync refuses).
+  // above it (one renamed there under a name the sync refuses). A bundle
+  // whose server copy lost its annotation pairs them by the server
+  // directory that last held it.
   std::map<std::string, std::set<std::string>> device_folders;
-  for (const auto& [id, b] : on_server) {
-    auto it = on_device.find(id);
-    if (it != on_device.end())
-      device_folders[Path(b["path"].get<std::string>()).get_parent().to_string()].insert(
-          Path(it->second["path"].get<std::string>()).get_parent().to_string());
+  std::map<std::string, std::string> places;  // id: the server directory of its copy without annotation
+  for (const auto& [id, b] : on_device) {
+    auto it = on_server.find(id);
+    const std::string at = it != on_server.end() ? it->second["path"].get<std::string>() : server_place(id);
+    if (at.empty()) continue;
+    if (it == on_server.end()) places[id] = at;
+    device_folders[Path(at).get_parent().to_string()].insert(Path(b["path"].get<std::string>()).get_parent().to_string());
   }
   const auto named_on_server = [&](const std::string& path) {
     if (named(path)) return true;
@@ -469,7 +514,11 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
     }
   }
   for (const auto& [id, b] : on_device) {
-    // A conflict copy made in this run goes up with the next.
+    // A conflict copy made in this run goes up with the next. A photo whose
+    // server copy lost its annotation is named by its server directory, and
+    // is on the server when that holds it under another annotation name.
+    auto place = places.find(id);
+    if (place != places.end() && (named(place->second) || holds_under_other_annotation(d, b, place->second))) continue;
     if (!on_server.count(id) && !is_copy_title(b["title"]) && !copies_for_.count(id) && !named(b["path"]))
       left += "\n  " + devices_[d].name + "'s " + b.dump() + " is not on the server";
   }
