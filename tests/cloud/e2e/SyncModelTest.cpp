@@ -319,19 +319,19 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo another device pushed into a server folder that this device had renamed to a name "
      "the sync keeps, left out and named by that folder, whose other photos had lost their annotations on the "
      "server, taken for unnamed",
-     3},
+     3, 8},
     {Backend::filesystem, 6013,
      "(a false finding) a photo pushed under a free name of its folder whose annotation another system then took "
      "away, named by its server directory, taken for unnamed",
-     3},
+     3, 21},
     {Backend::filesystem, 5026,
      "(a false finding) a photo pulled under a free name beside its deleted entry whose server annotation another "
      "system then took away, named by its server directory, taken for unnamed",
-     3},
+     3, 23},
     {Backend::webdav, 514,
      "(a false finding) a photo whose server directory holds its annotation under another name alone, which the "
      "sync reads as the photo's own, taken for one the server lacks",
-     3},
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {
