@@ -313,6 +313,14 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo another system moved below the server folder at the cache's place, which stood "
      "there when the devices last synced the photo, and which they took for gone",
      2},
+    {Backend::filesystem, 5125,
+     "a photo another system moved into a bundle a device could not read already, taking its annotation away, which "
+     "that device deleted as gone",
+     3},
+    {Backend::filesystem, 5156,
+     "a folder another system moved into a bundle with annotation copies and none named 'annotation.vnm', which a "
+     "device deleted as gone with its photo; kept, the photo moved meanwhile in that library was pushed twice",
+     3},
 };
 
 class OnceFoundSequence : public Model {

@@ -1839,7 +1839,8 @@ TEST_P(Scenario, APhotoMovedIntoABundleThatCouldNotBeReadAlreadyStays) {
 // photo, whatever keeps it from being read (a damaged annotation, copies
 // and none named "annotation.vnm"), another system moves a photo that lost
 // its annotation there, and a folder with its description: the photo and
-// the folder with its photo stay on that device, named at every run.
+// the folder with its photo stay on that device, named at every run, and
+// the photo moved in that library meanwhile is not pushed a second time.
 TEST_P(Scenario, WhatIsMovedIntoABundleThatFailedBeforeStaysWhateverItsError) {
   const std::string one = add(a, "Site", "One");
   const std::string two = add(a, "Site", "Two");
@@ -1874,6 +1875,13 @@ TEST_P(Scenario, WhatIsMovedIntoABundleThatFailedBeforeStaysWhateverItsError) {
     EXPECT_EQ(entries_of(*this, b)[k], "live") << run;
     EXPECT_EQ(entries_of(*this, b)[p], "live") << run;
   }
+  // Moved in B's library meanwhile, P is not pushed beside the server's one.
+  EXPECT_EQ(edit(b, {"rename", "Other", "F11"}), "");
+  next_second();
+  const RunOutcome renamed = sync(b);
+  EXPECT_EQ(renamed.result, "ok") << describe(renamed);
+  EXPECT_EQ(lines_with(renamed, "'F11/P' is not pushed"), 1) << describe(renamed);
+  EXPECT_FALSE(fs::exists((server_tree / "F11" / "P").to_string()));
 }
 
 // A folder first seen holding a picture alone, later a plain folder with a
