@@ -159,6 +159,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved(state);
+  meet_error_entities(local, remote, state);
   hold_back_pushes_the_server_holds(local, remote, state);
   hold_back_unproven_deletions(local, remote, state);
   delete_folders_after_what_moves_out();
@@ -782,8 +783,8 @@ void SyncActionPool::delete_folders_after_what_moves_out() {
   index_valid_ = false;
 }
 
-void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
-                                                  const std::shared_ptr<SyncStateDatabase>& state) {
+void SyncActionPool::meet_error_entities(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                         const std::shared_ptr<SyncStateDatabase>& state) {
   if (!state) return;
   std::vector<Path> local_errors, remote_errors;
   for (const auto& [tree, errors] : {std::make_pair(&local, &local_errors), std::make_pair(&remote, &remote_errors)})
@@ -791,6 +792,11 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
       if (entity->mListError)
         for (const Path& path : DeletionProof::met_paths(*entity)) errors->push_back(path);
   state->meet_error_entities(local_errors, remote_errors, run_time_ ? *run_time_ : state->record_time());
+}
+
+void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                                  const std::shared_ptr<SyncStateDatabase>& state) {
+  if (!state) return;
   const DeletionProof proof(local, remote, state, library_root_, get_storage());
   const std::vector<std::optional<DeletionProof::HeldBack>> held = prove_deletions(mActions, proof);
   for (size_t i = 0; i < mActions.size(); ++i) {

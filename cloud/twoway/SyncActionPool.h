@@ -165,6 +165,11 @@ class SyncActionPool {
   void keep_changed_content_of_deleted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
+  // Records in the state when this run first met each entry of either side
+  // that cannot be read (DeletionProof::met_paths), before the pushes and
+  // deletions ask.
+  void meet_error_entities(const SyncEntityTree& local, const SyncEntityTree& remote,
+                           const std::shared_ptr<SyncStateDatabase>& state);
   void hold_back_pushes_the_server_holds(const SyncEntityTree& local, const SyncEntityTree& remote,
                                          const std::shared_ptr<SyncStateDatabase>& state);
   void delete_folders_after_what_moves_out();

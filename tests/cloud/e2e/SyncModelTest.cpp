@@ -332,6 +332,14 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose server directory holds its annotation under another name alone, which the "
      "sync reads as the photo's own, taken for one the server lacks",
      3, 23},
+    {Backend::filesystem, 5125,
+     "a photo another system moved into a bundle a device could not read already, taking its annotation away, which "
+     "that device deleted as gone",
+     3, 20},
+    {Backend::filesystem, 5156,
+     "a folder another system moved into a bundle with annotation copies and none named 'annotation.vnm', which a "
+     "device deleted as gone with its photo; kept, the photo moved meanwhile in that library was pushed twice",
+     3},
 };
 
 class OnceFoundSequence : public Model {

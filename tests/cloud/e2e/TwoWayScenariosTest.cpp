@@ -1835,6 +1835,55 @@ TEST_P(Scenario, APhotoMovedIntoABundleThatCouldNotBeReadAlreadyStays) {
   }
 }
 
+// Into a bundle that a device already could not read when it last took the
+// photo, whatever keeps it from being read (a damaged annotation, copies
+// and none named "annotation.vnm"), another system moves a photo that lost
+// its annotation there, and a folder with its description: the photo and
+// the folder with its photo stay on that device, named at every run, and
+// the photo moved in that library meanwhile is not pushed a second time.
+TEST_P(Scenario, WhatIsMovedIntoABundleThatFailedBeforeStaysWhateverItsError) {
+  const std::string one = add(a, "Site", "One");
+  const std::string two = add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  std::ofstream((server_tree / one / "annotation.vnm").to_string(), std::ios::binary | std::ios::trunc) << "garbage";
+  const Path copies = server_tree / two;
+  fs::copy_file((copies / "annotation.vnm").to_string(), (copies / "annotation (1).vnm").to_string());
+  give_to_server(server_tree, copies / "annotation (1).vnm");
+  fs::rename((copies / "annotation.vnm").to_string(), (copies / "ANNOTATION.VNM").to_string());
+  const std::string k = add(a, "Keep", "K");
+  const std::string p = add(a, "Other", "P");
+  remove_server_cache(server_tree);
+  next_second();
+  // B meets both bundles failing in the run that takes K and P.
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+  }
+  EXPECT_EQ(entries_of(*this, b)[k], "live");
+  EXPECT_EQ(entries_of(*this, b)[p], "live");
+  fs::rename((server_tree / k).to_string(), (server_tree / one / "Moved").to_string());
+  fs::remove((server_tree / one / "Moved" / "annotation.vnm").to_string());
+  fs::rename((server_tree / "Other").to_string(), (server_tree / two / "Moved").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(b);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "'" + k + "' is kept until it can be read."), 1) << describe(r);
+    EXPECT_EQ(lines_with(r, "'Other' is kept until it can be read."), 1) << describe(r);
+    EXPECT_EQ(entries_of(*this, b)[k], "live") << run;
+    EXPECT_EQ(entries_of(*this, b)[p], "live") << run;
+  }
+  // Moved in B's library meanwhile, P is not pushed beside the server's one.
+  EXPECT_EQ(edit(b, {"rename", "Other", "F11"}), "");
+  next_second();
+  const RunOutcome renamed = sync(b);
+  EXPECT_EQ(renamed.result, "ok") << describe(renamed);
+  EXPECT_EQ(lines_with(renamed, "'F11/P' is not pushed"), 1) << describe(renamed);
+  EXPECT_FALSE(fs::exists((server_tree / "F11" / "P").to_string()));
+}
+
 // A folder first seen holding a picture alone, later a plain folder with a
 // bundle: its kind is not carried from that error, and the bundle reaches
 // every device. A picture in the data root is named and blocks nothing.

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "cloud/support/CloudTexts.h"
+#include "cloud/support/SyncSandbox.h"
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
@@ -590,6 +591,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::vector<std::string> want;                            // the plan with both delete options on
     std::string holder;                                       // what holds the first held-back deletion
     std::vector<SyncStateItem> more = {};                     // records besides those of Site
+    std::vector<std::string> server_files = {};               // what a listing of the server shows
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -612,6 +614,12 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     t.folder("Site", "fs", 10).bundle("Site/Holder", "b2", 10);
     t.at("Site/Holder")->mListError = std::make_shared<VNError_Cloud_FolderInBundle>("Site/Holder", "Site/Holder/One");
     t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+  };
+  // Site, and a bundle of its own in it that cannot be read, with a subfolder Moved.
+  const Build failed_holder = [](SyncTreeBuilder& t) {
+    t.folder("Site", "fs", 10).bundle("Site/Holder", "b2", 10).unreadable("Site/Holder");
+    t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+    t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
   };
   const Build dark = [](SyncTreeBuilder& t) {
     t.folder("Site", "fs", 10).folder("Dark");
@@ -757,6 +765,28 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       {"a bundle another photo was moved into before it was last synced", site, holder_of_one,
        {{"Site/Holder", 60}, {"Site/Holder/One", 70}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, ""},
+      // Whatever else keeps such a bundle from being read, a subfolder new
+      // since that holds what a move keeps tells: the photo's picture (its
+      // annotation gone too), a child's name, an annotation or a description.
+      {"a bundle that failed before, a photo without its annotation moved into it since", site, failed_holder,
+       {{"Site/Holder", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder", {},
+       {"Site/Holder/Moved/image.jpg"}},
+      {"a bundle that failed before, a folder without its description moved into it since", site,
+       [](SyncTreeBuilder& t) {
+         t.bundle("Holder", "b2", 10).unreadable("Holder");
+         t.at("Holder")->mSubfolders = {Path("Holder/Moved")};
+       },
+       {{"Holder", 70}}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Holder|PULL_NEW|1|skip"},
+       "Holder", {}, {"Holder/Moved/One/image.jpg"}},
+      {"a bundle that failed before, a folder moved into it since, the photo deeper", site, failed_holder,
+       {{"Site/Holder", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder", {},
+       {"Site/Holder/Moved/project.ifd", "Site/Holder/Moved/Inner/One/image.jpg"}},
+      {"a bundle that failed before, a subfolder new since holding nothing of the photo", site, failed_holder,
+       {{"Site/Holder", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
+       {"Site/Holder/Moved/thumb.jpg"}},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
@@ -866,6 +896,10 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {item("Site/One copy", 10, "Site/One_copy")}},
   };
   for (const Case& c : cases) {
+    // A file-system storage over the server files, for the listings the proof makes.
+    std::optional<SyncSandbox> sandbox;
+    if (!c.server_files.empty()) sandbox.emplace();
+    for (const std::string& file : c.server_files) write_text_file(sandbox->server() / file, "x");
     SyncTreeBuilder local, remote;
     c.local(local);
     c.remote(remote);
@@ -999,6 +1033,7 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     std::vector<SyncStateItem> records;
     Build more_local;
     std::string holder;  // empty: pushed
+    std::vector<std::string> server_files = {};  // what a listing of the server shows
   } rows[] = {
       {"below a folder that cannot be read",
        [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5).unreadable("Moved"); }, {}, none,
@@ -1024,13 +1059,28 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
       {"another name from a folder the server cannot list",
        unlistable_site, {item("Site", 5), item("Site/South", 5)},
        none, ""},
+      // Moved in the library while another system moved it into a bundle that
+      // cannot be read: gone from both places, it is what a new subfolder
+      // there holds.
+      {"moved in the library while the server moved it into a bundle that cannot be read",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/Holder", "h", 5).unreadable("Site/Holder");
+         t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+         t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
+       },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
+       {"Site/Holder/Moved/image.jpg"}},
   };
   for (const auto& row : rows) {
+    std::optional<SyncSandbox> sandbox;
+    if (!row.server_files.empty()) sandbox.emplace();
+    for (const std::string& file : row.server_files) write_text_file(sandbox->server() / file, "x");
     SyncTreeBuilder local, remote;
     local.folder("Work", "w", 5).bundle("Work/North", "n", 9);
     row.more_local(local);
     row.remote(remote);
     SyncActionPool pool;
+    pool.set_run_time(1000);
     pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
                         CompanyAccessSnapshot());
     const TwoWaySyncAction* push = nullptr;
