@@ -705,19 +705,26 @@ bool SyncModel::foreign_reserved_name() {
       write_bytes(scenario_.server_tree / rel / "data", "x");
     }
   }
-  const Path path = scenario_.server_tree / rel;
-  const std::string identity = shape == "upload" ? identity_of(path.to_string()) : "";
-  if (!identity.empty()) foreign_uploads_.push_back({rel, identity, identity_of(path.get_parent().to_string())});
+  const Path made = scenario_.server_tree / rel;
+  const std::string made_as = identity_of(made.to_string());
+  const std::string identity = shape == "upload" ? made_as : "";
+  if (!identity.empty()) foreign_uploads_.push_back({rel, identity, identity_of(made.get_parent().to_string())});
   out_of_sight_[rel] = runs_;
-  undo_.push_back({"server: remove " + rel, [this, path, rel, identity] {
+  undo_.push_back({"server: remove " + rel, [this, made, made_as, rel, identity] {
                      foreign_uploads_.erase(std::remove_if(foreign_uploads_.begin(), foreign_uploads_.end(),
                                                            [&](const ForeignUpload& u) { return u.identity == identity; }),
                                             foreign_uploads_.end());
+                     // Wherever another system's rename took it since: under a name
+                     // the sync does not own it is a plain folder with a loose file.
+                     const fs::path moved =
+                         find_server_dir([&](const fs::path& d) { return !made_as.empty() && identity_of(d) == made_as; });
+                     const Path path = moved.empty() ? made : Path(moved.string());
+                     chmod(path.to_string().c_str(), 0755);
                      for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
                      fs::remove_all(path.to_string());
                      out_of_sight_.erase(rel);
                    }});
-  after_foreign_write(path);
+  after_foreign_write(made);
   note("server: a reserved name " + rel);
   return true;
 }

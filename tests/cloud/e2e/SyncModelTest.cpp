@@ -340,6 +340,27 @@ const OnceFound kOnceFound[] = {
      "a folder another system moved into a bundle with annotation copies and none named 'annotation.vnm', which a "
      "device deleted as gone with its photo; kept, the photo moved meanwhile in that library was pushed twice",
      3},
+    {Backend::filesystem, 6415,
+     "(a false finding) another system's unfinished upload, unlistable, renamed by it to a name that is not UTF-8, "
+     "left behind by the clean-up at its old name; the sync rightly described it as a plain folder with a loose "
+     "file, taken for a torn photo",
+     3},
+    {Backend::filesystem, 5257,
+     "(a false finding) another system's unfinished upload renamed by it into a folder under a name that is not "
+     "UTF-8 and pulled as a plain folder, left behind by the clean-up, taken for a torn photo",
+     3},
+    {Backend::filesystem, 6397,
+     "(a false finding) another system's unfinished upload renamed by it, then moved on with the folder a device "
+     "renamed and another system moved, left behind by the clean-up, taken for a torn photo",
+     3},
+    {Backend::filesystem, 5188,
+     "(a false finding) another system's unlistable unfinished upload renamed by it into another folder, left "
+     "behind by the clean-up, taken for a torn photo",
+     3},
+    {Backend::filesystem, 6456,
+     "(a false finding) another system's unfinished upload renamed by it into a folder a device then renamed, "
+     "left behind by the clean-up, taken for a torn photo",
+     3},
 };
 
 class OnceFoundSequence : public Model {
