@@ -344,23 +344,23 @@ const OnceFound kOnceFound[] = {
      "(a false finding) another system's unfinished upload, unlistable, renamed by it to a name that is not UTF-8, "
      "left behind by the clean-up at its old name; the sync rightly described it as a plain folder with a loose "
      "file, taken for a torn photo",
-     3},
+     3, 19},
     {Backend::filesystem, 5257,
      "(a false finding) another system's unfinished upload renamed by it into a folder under a name that is not "
      "UTF-8 and pulled as a plain folder, left behind by the clean-up, taken for a torn photo",
-     3},
+     3, 5},
     {Backend::filesystem, 6397,
      "(a false finding) another system's unfinished upload renamed by it, then moved on with the folder a device "
      "renamed and another system moved, left behind by the clean-up, taken for a torn photo",
-     3},
+     3, 15},
     {Backend::filesystem, 5188,
      "(a false finding) another system's unlistable unfinished upload renamed by it into another folder, left "
      "behind by the clean-up, taken for a torn photo",
-     3},
+     3, 8},
     {Backend::filesystem, 6456,
      "(a false finding) another system's unfinished upload renamed by it into a folder a device then renamed, "
      "left behind by the clean-up, taken for a torn photo",
-     3},
+     3, 20},
 };
 
 class OnceFoundSequence : public Model {
