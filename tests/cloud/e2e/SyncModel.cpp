@@ -426,9 +426,11 @@ bool SyncModel::damage(const Path& file, const std::string& where) {
     if (live_of_listing(listings_[d]).count(only_here)) only_here.clear();
   if (!only_here.empty()) foreign_removed_.insert(only_here);
   const std::string damaged = chance(50) ? "garbage" : "";
+  const std::string id = description ? "" : annotation_id(file);
   write_bytes(file, damaged);
   const std::string name = file.get_last_part();
   const std::string folder = identity_of(file.get_parent().to_string()), damaged_file = identity_of(file.to_string());
+  if (!id.empty()) damaged_ids_[damaged_file] = id;
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, damaged_file, original, damaged, only_here] {
                      // Where a rename took the folder since.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
@@ -711,7 +713,7 @@ bool SyncModel::foreign_reserved_name() {
                      foreign_uploads_.erase(std::remove_if(foreign_uploads_.begin(), foreign_uploads_.end(),
                                                            [&](const ForeignUpload& u) { return u.identity == identity; }),
                                             foreign_uploads_.end());
-                     for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
+                     for (const std::string& id : server_bundle_ids_below(path, true)) foreign_removed_.insert(id);
                      fs::remove_all(path.to_string());
                      out_of_sight_.erase(rel);
                    }});
@@ -742,7 +744,7 @@ bool SyncModel::foreign_nesting() {
   const Path path = scenario_.server_tree / top;
   // A user may have moved photos into the chain since: they go with it.
   undo_.push_back({"server: remove " + top, [this, path] {
-                     for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
+                     for (const std::string& id : server_bundle_ids_below(path, true)) foreign_removed_.insert(id);
                      fs::remove_all(path.to_string());
                    }});
   after_foreign_write(path);
@@ -838,7 +840,7 @@ void SyncModel::sweep_foreign_shapes() {
     }
   }
   for (const fs::path& path : gone) {
-    for (const std::string& id : server_bundle_ids_below(Path(path.string()))) foreign_removed_.insert(id);
+    for (const std::string& id : server_bundle_ids_below(Path(path.string()), true)) foreign_removed_.insert(id);
     fs::remove_all(path, error);
     note("server: remove " + fs::relative(path, root).string());
   }
@@ -970,13 +972,19 @@ void SyncModel::copy_foreign_bundle(const std::string& rel) {
   fs::remove_all((foreign_.library / made).to_string());
 }
 
-std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) const {
+std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir, bool damaged_too) const {
   std::vector<std::string> out;
-  if (fs::is_regular_file((dir / kAnnotation).to_string())) out.push_back(annotation_id(dir / kAnnotation));
+  const auto id_of = [this, damaged_too](const fs::path& annotation) {
+    const std::string id = annotation_id(Path(annotation.string()));
+    if (!id.empty() || !damaged_too) return id;
+    const auto damaged = damaged_ids_.find(identity_of(annotation));
+    return damaged == damaged_ids_.end() ? id : damaged->second;
+  };
+  if (fs::is_regular_file((dir / kAnnotation).to_string())) out.push_back(id_of((dir / kAnnotation).to_string()));
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(dir.to_string(), error); !error && it != fs::recursive_directory_iterator();
        it.increment(error))
-    if (it->is_regular_file() && it->path().filename() == kAnnotation) out.push_back(annotation_id(Path(it->path().string())));
+    if (it->is_regular_file() && it->path().filename() == kAnnotation) out.push_back(id_of(it->path()));
   return out;
 }
 

@@ -209,7 +209,9 @@ class SyncModel {
   void remove_server_cache();
   // A bundle made in a scratch library, copied to the server at rel.
   void copy_foreign_bundle(const std::string& rel);
-  std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
+  // The ids of the server bundles at and below dir; damaged_too: also of
+  // those whose annotation another system damaged, as a removal takes them.
+  std::vector<std::string> server_bundle_ids_below(const Path& dir, bool damaged_too = false) const;
   // The identity of the file at path, its inode number and birth time (a
   // rename keeps both); empty when it is not there.
   static std::string identity_of(const std::filesystem::path& path);
@@ -253,6 +255,9 @@ class SyncModel {
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // server directories whose file was damaged
+  // The identity of each annotation damaged on the server: the id it held,
+  // which a removal of the tree holding it takes away too.
+  std::map<std::string, std::string> damaged_ids_;
   // Server folders the devices may not list though they run as root:
   // "device:inode" each, for VINDRAL_SYNC_UNLISTABLE.
   std::set<std::string> unlistable_;

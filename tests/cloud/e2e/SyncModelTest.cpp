@@ -313,6 +313,23 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo another system moved below the server folder at the cache's place, which stood "
      "there when the devices last synced the photo, and which they took for gone",
      2},
+    {Backend::filesystem, 6017,
+     "a folder renamed on a device while another system moved it into one that could not be listed: the device "
+     "pushed it as new with the photo in it, so that the server held the photo twice",
+     3},
+    {Backend::filesystem, 5152,
+     "a photo moved out of its folder on a device while another system moved that folder into one that could not "
+     "be listed: the device pushed the photo at its new place beside the server's",
+     3},
+    {Backend::filesystem, 6073,
+     "a folder renamed on a device while another system moved it below the server folder at the time file's "
+     "place, which the sync never lists: the device pushed it as new with its photos beside the server's",
+     3},
+    {Backend::filesystem, 5118,
+     "a photo one device moved into another folder while a device not synced since edited it and renamed its "
+     "folder, and another system moved a folder into the photo's server directory: that device pushed it as new "
+     "in its renamed folder beside the server's",
+     3},
 };
 
 class OnceFoundSequence : public Model {
