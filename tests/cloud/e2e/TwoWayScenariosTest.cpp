@@ -2621,7 +2621,9 @@ TEST_P(Scenario, APhotoTheServerHoldsWhereTheRunDoesNotSyncIsNotPushedTwice) {
   for (int run = 0; run < 2; ++run) {
     const RunOutcome r = sync(a);
     EXPECT_EQ(r.result, "ok") << describe(r);
-    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    // Named for the photo, and for its new folder, which waits with it.
+    EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW Work/Site/North: " + said), 1) << describe(r);
+    EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW Work/Site: " + said), 1) << describe(r);
     EXPECT_FALSE(fs::exists((server_tree / "Work/Site/North").to_string())) << describe(r);
   }
   std::ofstream(description.to_string(), std::ios::trunc) << good;
