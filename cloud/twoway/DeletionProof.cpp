@@ -236,20 +236,19 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
   }
   auto hidden = hidden_records_->find(pushed.mPath.get_last_part());
   if (hidden != hidden_records_->end()) return hidden->second;
-  // Moved in the library while another system moved it on the server into
-  // an entry that cannot be read: a record of its name gone from both
-  // sides, whose deletion that entry would hold back.
+  // Nor is a place the server lost without proof: another system may have
+  // moved the photo, with its folder, into an entry that cannot be read.
   if (!vanished_records_) {
     vanished_records_.emplace();
-    if (!remote_errors_.empty())
-      for (const SyncStateItem& item : state_->get_items())
-        if (!local_.find_entry(item.path) && !remote_.find_entry(item.remote_path))
-          vanished_records_->emplace(item.path.get_last_part(), item);
+    for (const SyncStateItem& item : state_->get_items())
+      if (!item.path.empty() && !local_.find_entry(item.path) && !remote_.find_entry(item.remote_path))
+        vanished_records_->emplace(item.path.get_last_part(), item);
   }
   const auto [first, last] = vanished_records_->equal_range(pushed.mPath.get_last_part());
-  for (auto record = first; record != last; ++record)
-    for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_)
-      if (could_be(*suspect, pushed, record->second, true)) return suspect->mPath;
+  for (auto vanished = first; vanished != last; ++vanished)
+    if (const std::optional<HeldBack> held = check_side(pushed, vanished->second, true))
+      if (const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held->error.get()))
+        return Path(error->get_holder());
   return std::nullopt;
 }
 

@@ -67,8 +67,9 @@ class DeletionProof {
   // cannot be read and could be the same photo, moved in the library since.
   // That is the server entry a record names whose library place is empty
   // now, and which holds a file of the name of one of the bundle's pictures,
-  // or lies below a folder that cannot be listed under the bundle's name; or
-  // an entry that could be a record of the bundle's name gone from both sides.
+  // or lies below a folder that cannot be listed under the bundle's name,
+  // or whose server place is gone from the server without proof (under the
+  // bundle's name too): then the entry that holds that proof back.
   // library_place gives the library path the plan pairs with a server path
   // (through a folder another system renamed there). Empty when there is none.
   std::optional<Path> unreadable_origin(const SyncEntity& pushed,
@@ -117,6 +118,7 @@ class DeletionProof {
   // Name -> server path of the records whose library place is empty and
   // whose server place lies below a folder that cannot be listed; made once.
   mutable std::optional<std::multimap<std::string, Path>> hidden_records_;
-  // Name -> the records whose library and server places are both empty; made once.
+  // Name -> the records whose library place is empty and whose server place
+  // the server's tree does not hold; made once.
   mutable std::optional<std::multimap<std::string, SyncStateItem>> vanished_records_;
 };

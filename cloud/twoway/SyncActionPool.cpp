@@ -748,8 +748,12 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
     if (held != left_out.end()) holder = held->second;
     else holder = proof.unreadable_origin(*action.mLocal, [this](const Path& path) { return get_local_path(path); });
     if (!holder) continue;
-    skip_record_and_below(action, std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(),
-                                                                              holder->to_string()));
+    const VNErrorPtr error =
+        std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(), holder->to_string());
+    skip_record_and_below(action, error);
+    // Its new folder, pushed empty, would give the server a second folder
+    // of what it may hold unread (a folder renamed here, moved there).
+    hold_back_folders_of_waiting({action.mLocal->mPath}, &TwoWaySyncAction::mLocal, error);
   }
 }
 
@@ -849,10 +853,14 @@ void SyncActionPool::hold_back_other_places_of(const std::shared_ptr<SyncEntity>
     skip_record_and_below(other, error);
     waiting.push_back(side->mPath);
   }
+  hold_back_folders_of_waiting(waiting, local_delete ? &TwoWaySyncAction::mRemote : &TwoWaySyncAction::mLocal, error);
+}
+
+void SyncActionPool::hold_back_folders_of_waiting(const std::vector<Path>& waiting, Side new_side,
+                                                  const VNErrorPtr& error) {
   // A new folder that would hold nothing but what waits waits too: made
   // empty, it would stand in the way of the kept one's name.
-  const Side new_side = local_delete ? &TwoWaySyncAction::mRemote : &TwoWaySyncAction::mLocal;
-  const Side kept_side = local_delete ? &TwoWaySyncAction::mLocal : &TwoWaySyncAction::mRemote;
+  const Side kept_side = new_side == &TwoWaySyncAction::mLocal ? &TwoWaySyncAction::mRemote : &TwoWaySyncAction::mLocal;
   for (const Path& path : waiting)
     for (Path folder = path.get_parent(); !folder.empty(); folder = folder.get_parent()) {
       auto made = std::find_if(mActions.begin(), mActions.end(), [&](const TwoWaySyncAction& a) {

@@ -190,6 +190,9 @@ class SyncActionPool {
 
   // One side of a record.
   using Side = std::shared_ptr<SyncEntity> TwoWaySyncAction::*;
+  // Skips with error each folder new on new_side above a path of waiting
+  // that would hold nothing on that side but what waits.
+  void hold_back_folders_of_waiting(const std::vector<Path>& waiting, Side new_side, const VNErrorPtr& error);
   void skip_below(Side side, const Path& path);
   void rebase(Side side, const Path& old_path, const Path& new_path);
   void ensure_index() const;

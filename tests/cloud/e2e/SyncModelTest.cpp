@@ -361,6 +361,23 @@ const OnceFound kOnceFound[] = {
      "(a false finding) another system's unfinished upload renamed by it into a folder a device then renamed, "
      "left behind by the clean-up, taken for a torn photo",
      3, 20},
+    {Backend::filesystem, 6017,
+     "a folder renamed on a device while another system moved it into one that could not be listed: the device "
+     "pushed it as new with the photo in it, so that the server held the photo twice",
+     3, 15},
+    {Backend::filesystem, 5152,
+     "a photo moved out of its folder on a device while another system moved that folder into one that could not "
+     "be listed: the device pushed the photo at its new place beside the server's",
+     3, 18},
+    {Backend::filesystem, 6073,
+     "a folder renamed on a device while another system moved it below the server folder at the time file's "
+     "place, which the sync never lists: the device pushed it as new with its photos beside the server's",
+     3, 23},
+    {Backend::filesystem, 5118,
+     "a photo one device moved into another folder while a device not synced since edited it and renamed its "
+     "folder, and another system moved a folder into the photo's server directory: that device pushed it as new "
+     "in its renamed folder beside the server's",
+     3},
 };
 
 class OnceFoundSequence : public Model {

@@ -2402,6 +2402,51 @@ TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPus
     EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Renamed"}) << tree.to_string();
 }
 
+// Another system moves a synced folder into one that cannot be listed
+// while B moves a photo out of it, or renames the folder. B pushes neither
+// the photo at its new place nor the new folder, named at every run; once
+// the folder lists, the move pushed first stands and the photo is there
+// once everywhere.
+TEST_P(Scenario, APhotoMovedHereWhileItsFolderWentIntoOneThatCannotBeListedIsNotPushedAgain) {
+  const struct {
+    std::string name;
+    std::vector<std::string> edit;  // B's
+    std::string pushed;             // the photo's new place in B's library
+  } rows[] = {{"moved into another folder", {"move", "Work/Hut", "Other"}, "Other/Hut"},
+              {"its folder renamed", {"rename", "Work", "F4"}, "F4/Hut"}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Work", "Hut");
+    add(a, "Dark", "P1");
+    const std::string hut = id_titled(snapshot(a.library), "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    const Path dark = server_tree / "Dark";
+    fs::rename((server_tree / "Work").to_string(), (dark / "Work").to_string());
+    const std::vector<std::string> env = make_unlistable(dark, GetParam());
+    remove_server_cache(server_tree);
+    EXPECT_EQ(edit(b, rows[row].edit), "");
+    next_second();
+    const std::string said = "'" + rows[row].pushed + "' is not pushed: the server holds the same photo at 'Dark'";
+    const std::string folder = Path(rows[row].pushed).get_parent().to_string();
+    for (int run = 0; run < 2; ++run) {
+      const RunOutcome r = sync(b, Path(), "", 0, "", env);
+      EXPECT_EQ(r.result, "ok") << describe(r);
+      EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW " + rows[row].pushed + ": " + said), 1) << describe(r);
+      EXPECT_EQ(copies_of(*this, server_tree, hut), std::vector<std::string>{"Dark/Work/Hut|Hut"}) << describe(r);
+      EXPECT_FALSE(fs::exists((server_tree / folder).to_string())) << describe(r);
+      next_second();
+    }
+    make_listable(dark);
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Hut"}) << tree.to_string();
+  }
+}
+
 // Another system renames or moves a synced folder on the server while A
 // retitles a photo in it: every library takes the server's place and name,
 // and the photo stands there once, retitled.
@@ -2625,7 +2670,9 @@ TEST_P(Scenario, APhotoTheServerHoldsWhereTheRunDoesNotSyncIsNotPushedTwice) {
   for (int run = 0; run < 2; ++run) {
     const RunOutcome r = sync(a);
     EXPECT_EQ(r.result, "ok") << describe(r);
-    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    // Named for the photo, and for its new folder, which waits with it.
+    EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW Work/Site/North: " + said), 1) << describe(r);
+    EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW Work/Site: " + said), 1) << describe(r);
     EXPECT_FALSE(fs::exists((server_tree / "Work/Site/North").to_string())) << describe(r);
   }
   std::ofstream(description.to_string(), std::ios::trunc) << good;

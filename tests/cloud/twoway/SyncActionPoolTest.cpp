@@ -1027,6 +1027,11 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     t.at("Site")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site");
   };
   const Build recorded_unreadable = [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "", 0).unreadable("Site/North"); };
+  // Site gone from the server, and a folder there that the run cannot read.
+  const Build dark_moved3 = [](SyncTreeBuilder& t) {
+    t.folder("Moved3");
+    t.at("Moved3")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Moved3");
+  };
   const struct {
     std::string name;
     Build remote;
@@ -1034,6 +1039,7 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     Build more_local;
     std::string holder;  // empty: pushed
     std::vector<std::string> server_files = {};  // what a listing of the server shows
+    std::vector<std::pair<std::string, int64_t>> met_before = {};  // server error entities met before, and when
   } rows[] = {
       {"below a folder that cannot be read",
        [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5).unreadable("Moved"); }, {}, none,
@@ -1070,6 +1076,13 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        },
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
        {"Site/Holder/Moved/image.jpg"}},
+      // Moved (or its folder renamed) in the library while another system
+      // moved its server folder into one the run cannot read: the old
+      // place is gone without proof, and the photo may be in there.
+      {"moved in the library while its server folder went into one that cannot be listed", dark_moved3,
+       {item("Site", 5), item("Site/North", 5)}, none, "Moved3"},
+      {"moved in the library, a folder that cannot be listed since before it was last synced", dark_moved3,
+       {item("Site", 5), item("Site/North", 5)}, none, "", {}, {{"Moved3", 60}}},
   };
   for (const auto& row : rows) {
     std::optional<SyncSandbox> sandbox;
@@ -1079,15 +1092,21 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     local.folder("Work", "w", 5).bundle("Work/North", "n", 9);
     row.more_local(local);
     row.remote(remote);
+    const std::shared_ptr<SyncStateDatabase> state = state_with(row.records);
+    for (const auto& [path, time] : row.met_before) state->meet_error_entities({}, {Path(path)}, time);
     SyncActionPool pool;
     pool.set_run_time(1000);
-    pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
-                        CompanyAccessSnapshot());
+    pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
     const TwoWaySyncAction* push = nullptr;
-    for (const TwoWaySyncAction& a : pool.get_actions())
+    const TwoWaySyncAction* folder = nullptr;
+    for (const TwoWaySyncAction& a : pool.get_actions()) {
       if (a.mLocal && a.mLocal->mPath == Path("Work/North")) push = &a;
-    ASSERT_TRUE(push) << row.name;
+      if (a.mLocal && a.mLocal->mPath == Path("Work")) folder = &a;
+    }
+    ASSERT_TRUE(push && folder) << row.name;
     EXPECT_EQ(push->mSkip, !row.holder.empty()) << row.name;
+    // Its new folder, which would hold nothing else, waits with it.
+    EXPECT_EQ(folder->mSkip, !row.holder.empty()) << row.name;
     const VNError_Cloud_PushHeldBack* held =
         push->mErrors.empty() ? nullptr : dynamic_cast<const VNError_Cloud_PushHeldBack*>(push->mErrors[0].get());
     EXPECT_EQ(held ? held->get_message() : "",
