@@ -1019,7 +1019,6 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
 // A library bundle pushed as new while the server holds a bundle of its id
 // that the run leaves out would stand twice there: it waits, named.
 TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
-  ScopedCloudTexts texts;
   using Build = std::function<void(SyncTreeBuilder&)>;
   const Build none = [](SyncTreeBuilder&) {};
   const Build unlistable_site = [](SyncTreeBuilder& t) {
@@ -1088,6 +1087,8 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     std::optional<SyncSandbox> sandbox;
     if (!row.server_files.empty()) sandbox.emplace();
     for (const std::string& file : row.server_files) write_text_file(sandbox->server() / file, "x");
+    // After the sandbox, whose own texts go with it at the end of the row.
+    ScopedCloudTexts texts;
     SyncTreeBuilder local, remote;
     local.folder("Work", "w", 5).bundle("Work/North", "n", 9);
     row.more_local(local);
