@@ -76,6 +76,10 @@ class SyncEntity {
   // own listing failed, so it could hold anything (mFiles and mChildren
   // are empty).
   bool mUnlistable = false;
+  // The subfolders at the top of a server bundle with mListError, which the
+  // scan does not walk: a photo or folder moved in since it failed may be
+  // an entry gone from elsewhere.
+  std::vector<Path> mSubfolders;
   // A file standing alone in a server folder (a picture without a bundle, a
   // description that cannot be read): an entity carrying mListError at the
   // file's path, named at every run and never synced; mFiles holds the file.

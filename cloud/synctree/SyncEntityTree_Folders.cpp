@@ -435,24 +435,31 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   const bool bundle = !root && !described && listed.annotations >= 1;
   const int kind = bundle ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder;
   if (too_deep(kind)) return result;
+  // An entity that cannot be read; a bundle keeps the names of its
+  // subfolders, unwalked: what was moved into it since it failed may be an
+  // entry gone from elsewhere, whatever else keeps it from being read.
+  auto failed = [&](const VNErrorPtr& error) {
+    const std::shared_ptr<SyncEntity> entity = add_error_entity(server_path, kind, error, listed.seen);
+    if (kind == SyncEntity::kTypeDataBundle)
+      for (const Path& folder : content->folders)
+        if (listed_name(server_path, folder)) entity->mSubfolders.push_back(folder);
+    return entity;
+  };
   // Read as a folder once, a bundle took a description beside its photo.
   if (own && listed.descriptions > 0) {
-    result.entity = add_error_entity(
-        server_path, kind,
-        std::make_shared<VNError_Cloud_DescriptionInBundle>(shown, listed.description_path.get_last_part()), listed.seen);
+    result.entity = failed(
+        std::make_shared<VNError_Cloud_DescriptionInBundle>(shown, listed.description_path.get_last_part()));
     return result;
   }
   if (bundle && listed.annotations > 1 && !own) {
-    result.entity =
-        add_error_entity(server_path, kind, std::make_shared<VNError_Cloud_AnnotationCopies>(shown), listed.seen);
+    result.entity = failed(std::make_shared<VNError_Cloud_AnnotationCopies>(shown));
     return result;
   }
   // Subfolders of a bundle are its own (thumbnails) unless another photo or
   // folder was moved in: then the bundle waits, never written or deleted.
   if (bundle && !content->folders.empty())
     if (const std::optional<Path> inner = folder_content_in_bundle(*storage, server_path, *content)) {
-      result.entity = add_error_entity(
-          server_path, kind, std::make_shared<VNError_Cloud_FolderInBundle>(shown, inner->to_string()), listed.seen);
+      result.entity = failed(std::make_shared<VNError_Cloud_FolderInBundle>(shown, inner->to_string()));
       return result;
     }
   // A bundle whose annotation went (removed by another system, or gone
@@ -489,7 +496,7 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   if (unreadable && !root) {
     auto error = std::make_shared<VNError_Cloud_UnreadableServerFile>(file.to_string());
     error->set_cause(unreadable);
-    result.entity = add_error_entity(server_path, kind, error, listed.seen);
+    result.entity = failed(error);
     // What a folder holds is listed all the same: a folder renamed as it was
     // damaged is known by its subfolders.
     if (kind == SyncEntity::kTypeFolder) result.subfolders = content;
@@ -497,8 +504,7 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   }
   // Never pulled over this computer's newer copy of the photo.
   if (bundle && !own && is_older_than_library_copy(*entity)) {
-    result.entity = add_error_entity(server_path, kind,
-                                     std::make_shared<VNError_Cloud_OlderAnnotationCopy>(file.to_string()), listed.seen);
+    result.entity = failed(std::make_shared<VNError_Cloud_OlderAnnotationCopy>(file.to_string()));
     return result;
   }
   if (!described && !bundle) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/files/FilenameUtils.h"
 #include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
@@ -29,6 +30,14 @@ std::vector<std::shared_ptr<SyncEntity>> error_entities(const SyncEntityTree& tr
 bool is_picture(const SyncEntityFile& file) {
   const std::string mime = file.mMime.empty() ? mime_type_for_filename(file.mFilename) : file.mMime;
   return is_supported_image_mime_type(mime, 0) || is_supported_image_mime_type(mime_type_for_filename(file.mFilename), 0);
+}
+
+// An annotation or a folder description by its name, in any letter case.
+bool is_annotation_or_description(const std::string& name) {
+  std::string suffix = split_path(name).suffix;
+  for (char& c : suffix)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return suffix == "vnm" || suffix == "ifd";
 }
 
 // The nearest entity at or above path's parent that the tree holds.
@@ -72,10 +81,19 @@ bool DeletionProof::is_unlistable(const SyncEntity& entity) {
          dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(entity.mListError.get()) != nullptr;
 }
 
+std::vector<Path> DeletionProof::subfolders_of(const SyncEntity& bundle) {
+  if (bundle.mType != SyncEntity::kTypeDataBundle) return {};
+  std::vector<Path> subfolders = bundle.mSubfolders;
+  if (const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(bundle.mListError.get())) {
+    const Path inner(moved_in->get_name());
+    if (std::find(subfolders.begin(), subfolders.end(), inner) == subfolders.end()) subfolders.push_back(inner);
+  }
+  return subfolders;
+}
+
 std::vector<Path> DeletionProof::met_paths(const SyncEntity& error) {
   std::vector<Path> paths{error.mPath};
-  if (const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(error.mListError.get()))
-    paths.emplace_back(moved_in->get_name());
+  for (const Path& subfolder : subfolders_of(error)) paths.push_back(subfolder);
   return paths;
 }
 
@@ -133,21 +151,18 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
 
 bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item,
                              bool on_server) const {
-  // A bundle that another photo or folder was moved into holds either kind,
-  // unwalked.
-  const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(suspect.mListError.get());
-  const bool holds_moved_in = moved_in != nullptr;
-  if (entry.mType == SyncEntity::kTypeFolder && suspect.mType != SyncEntity::kTypeFolder && !holds_moved_in) return false;
+  // Into a bundle, whenever it failed, a photo or folder of either kind may
+  // have been moved since.
+  if (moved_into(suspect, entry, item, on_server)) return true;
+  if (entry.mType == SyncEntity::kTypeFolder && suspect.mType != SyncEntity::kTypeFolder) return false;
   // A folder this device synced while it could be listed may have taken in
   // anything since, however long it has been dark; one never listed (a
   // volume's lost+found) is told by the time below.
   if (is_unlistable(suspect) && synced_here(suspect, on_server)) return true;
-  // What stood there when the entry was last seen on both sides is another
-  // entry; into a bundle that failed before, something may have moved since.
-  const std::optional<int64_t> met =
-      state_->error_entity_met_at(on_server, moved_in ? Path(moved_in->get_name()) : suspect.mPath);
+  // What stood there when the entry was last seen on both sides is another entry.
+  const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
-  if (is_unlistable(suspect) || holds_moved_in) return true;
+  if (is_unlistable(suspect)) return true;
   // A folder moved with the entry in it keeps it: what the scan read below
   // the suspect may hold the entry under its own id.
   if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;
@@ -160,6 +175,51 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
     const std::shared_ptr<SyncEntity> child = weak.lock();
     return child && holds_folder(suspect, child->mPath.get_last_part(), on_server);
   });
+}
+
+bool DeletionProof::moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item,
+                               bool on_server) const {
+  const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(bundle.mListError.get());
+  for (const Path& subfolder : subfolders_of(bundle)) {
+    // A subfolder that stood there when the entry was last seen on both sides is another.
+    const std::optional<int64_t> met = state_->error_entity_met_at(on_server, subfolder);
+    if (!met || *met <= item.last_sync) continue;
+    // The scan found a photo or folder of its own in it.
+    if (moved_in && subfolder == Path(moved_in->get_name())) return true;
+    if (on_server && holds_what_a_move_keeps(subfolder, entry)) return true;
+  }
+  return false;
+}
+
+bool DeletionProof::holds_what_a_move_keeps(const Path& subfolder, const SyncEntity& entry) const {
+  const std::string name = entry.mPath.get_last_part();
+  if (subfolder.get_last_part() == name) return true;
+  const std::shared_ptr<RemoteFolderContent> content = listing(subfolder);
+  if (!content) return false;
+  // What cannot be listed could hold anything.
+  if (content->error) return true;
+  for (const Path& file : content->files) {
+    const std::string file_name = file.get_last_part();
+    // An annotation or a description: a photo or folder moved in, with the
+    // entry in it or without.
+    if (is_annotation_or_description(file_name)) return true;
+    // The entry itself, its annotation gone.
+    if (entry.mType == SyncEntity::kTypeDataBundle &&
+        std::any_of(entry.mFiles.begin(), entry.mFiles.end(),
+                    [&](const SyncEntityFile& own) { return is_picture(own) && own.mFilename == file_name; }))
+      return true;
+  }
+  for (const Path& folder : content->folders) {
+    const std::string folder_name = folder.get_last_part();
+    // The entry moved along with a folder above it, or a folder's child.
+    if (folder_name == name) return true;
+    if (std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
+          const std::shared_ptr<SyncEntity> child = weak.lock();
+          return child && child->mPath.get_last_part() == folder_name;
+        }))
+      return true;
+  }
+  return false;
 }
 
 std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
@@ -189,6 +249,19 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
   }
   auto hidden = hidden_records_->find(pushed.mPath.get_last_part());
   if (hidden != hidden_records_->end()) return hidden->second;
+  // Nor is a place the server lost without proof: another system may have
+  // moved the photo, with its folder, into an entry that cannot be read.
+  if (!vanished_records_) {
+    vanished_records_.emplace();
+    for (const SyncStateItem& item : state_->get_items())
+      if (!item.path.empty() && !local_.find_entry(item.path) && !remote_.find_entry(item.remote_path))
+        vanished_records_->emplace(item.path.get_last_part(), item);
+  }
+  const auto [first, last] = vanished_records_->equal_range(pushed.mPath.get_last_part());
+  for (auto vanished = first; vanished != last; ++vanished)
+    if (const std::optional<HeldBack> held = check_side(pushed, vanished->second, true))
+      if (const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held->error.get()))
+        return Path(error->get_holder());
   return std::nullopt;
 }
 
@@ -235,8 +308,8 @@ bool DeletionProof::listing_holds(const SyncEntity& suspect, const std::string& 
     if (listings == kMaxSuspectListings) return true;
     const Path at = pending.back();
     pending.pop_back();
-    const RemoteFolderContent* content = server_listing(at);
-    if (!content) return true;
+    const std::shared_ptr<RemoteFolderContent> content = listing(at);
+    if (!content || content->error) return true;
     const std::vector<Path>& entries = folder ? content->folders : content->files;
     if (std::any_of(entries.begin(), entries.end(), [&](const Path& entry) { return entry.get_last_part() == name; }))
       return true;
@@ -245,12 +318,12 @@ bool DeletionProof::listing_holds(const SyncEntity& suspect, const std::string& 
   return false;
 }
 
-const RemoteFolderContent* DeletionProof::server_listing(const Path& folder) const {
+std::shared_ptr<RemoteFolderContent> DeletionProof::listing(const Path& folder) const {
+  if (!storage_) return nullptr;
   const std::string key = folder.to_string();
   auto found = listed_.find(key);
   if (found == listed_.end()) found = listed_.emplace(key, storage_->get_folder_content(folder)).first;
-  const std::shared_ptr<RemoteFolderContent>& content = found->second;
-  return content && !content->error ? content.get() : nullptr;
+  return found->second;
 }
 
 bool DeletionProof::deleted_by_user(const Path& path) const {

@@ -7,7 +7,8 @@
 // keeps (a bundle's picture, a folder's subfolder of a child's name, at any
 // depth in a folder the scan never walked; the entry's own id anywhere below
 // it), a folder that cannot be listed at all,
-// or a bundle that another photo or folder was moved into since; or a folder the
+// or a bundle with a subfolder, new since, that another photo or folder was
+// moved into or that holds what a move keeps; or a folder the
 // device synced that cannot be listed now, whenever it went dark. An entry
 // still at its recorded place under its own id below a folder that cannot be
 // read is not gone, wherever the run paired it. A user's own
@@ -23,6 +24,7 @@
 
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
+#include "cloud/sync/SyncStateItem.h"
 
 struct RemoteFolderContent;
 class RemoteStorage;
@@ -30,7 +32,6 @@ class SyncEntity;
 class SyncEntityTree;
 class SyncStateDatabase;
 class TwoWaySyncAction;
-struct SyncStateItem;
 
 class DeletionProof {
  public:
@@ -60,16 +61,18 @@ class DeletionProof {
   // Whether entity is a folder whose listing failed, which could hold anything.
   static bool is_unlistable(const SyncEntity& entity);
   // The server or library paths whose first meeting tells when the error
-  // entity appeared: its own, and for a bundle that another photo or folder
-  // was moved into, the subfolder moved in, which may come long after the
-  // bundle itself failed.
+  // entity appeared: its own, and for a bundle its subfolders (among them
+  // the one another photo or folder was moved into), which may come long
+  // after the bundle itself failed.
   static std::vector<Path> met_paths(const SyncEntity& error);
 
   // For a library bundle pushed as new: the server path of an entry that
   // cannot be read and could be the same photo, moved in the library since.
   // That is the server entry a record names whose library place is empty
   // now, and which holds a file of the name of one of the bundle's pictures,
-  // or lies below a folder that cannot be listed under the bundle's name.
+  // or lies below a folder that cannot be listed under the bundle's name,
+  // or whose server place is gone from the server without proof (under the
+  // bundle's name too): then the entry that holds that proof back.
   // library_place gives the library path the plan pairs with a server path
   // (through a folder another system renamed there). Empty when there is none.
   std::optional<Path> unreadable_origin(const SyncEntity& pushed,
@@ -79,6 +82,16 @@ class DeletionProof {
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
   // Whether the error entity suspect could be entry, renamed or moved.
   bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  // Whether a subfolder of the bundle, first met after the entry was last
+  // synced, may be the entry moved in or hold it.
+  bool moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  // Whether the server folder subfolder holds at its top what a move of
+  // entry keeps (its name, its picture, a child's name), an annotation or a
+  // description, or cannot be listed.
+  bool holds_what_a_move_keeps(const Path& subfolder, const SyncEntity& entry) const;
+  // The subfolders of a bundle with an error: those the scan saw, and the
+  // one another photo or folder was moved into. None for a folder.
+  static std::vector<Path> subfolders_of(const SyncEntity& bundle);
   // Whether the sync state records folder at its place on that side.
   bool synced_here(const SyncEntity& folder, bool on_server) const;
   // Whether the scan read an entry of entry's kind and id at any depth below
@@ -91,8 +104,9 @@ class DeletionProof {
   // its content, holds a file (folder: a subfolder) of the name, or could:
   // at its top for a bundle, at any depth for a folder.
   bool listing_holds(const SyncEntity& suspect, const std::string& name, bool folder) const;
-  // The server listing of folder, made once; empty when it failed.
-  const RemoteFolderContent* server_listing(const Path& folder) const;
+  // The server listing of folder, made once per proof (its error when it
+  // failed); empty without a storage.
+  std::shared_ptr<RemoteFolderContent> listing(const Path& folder) const;
   // The listings one suspect may take before what is left counts as unknown.
   static constexpr int kMaxSuspectListings = 64;
   // Whether the library's entry at path, or a folder above it, is marked deleted.
@@ -110,4 +124,7 @@ class DeletionProof {
   // Name -> server path of the records whose library place is empty and
   // whose server place lies below a folder that cannot be listed; made once.
   mutable std::optional<std::multimap<std::string, Path>> hidden_records_;
+  // Name -> the records whose library place is empty and whose server place
+  // the server's tree does not hold; made once.
+  mutable std::optional<std::multimap<std::string, SyncStateItem>> vanished_records_;
 };

@@ -159,6 +159,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   complete_unlisted_folders(state);
   apply_sync_access_rights(access, options);
   skip_unreadable_and_reserved(state);
+  meet_error_entities(local, remote, state);
   hold_back_pushes_the_server_holds(local, remote, state);
   hold_back_unproven_deletions(local, remote, state);
   delete_folders_after_what_moves_out();
@@ -747,8 +748,12 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
     if (held != left_out.end()) holder = held->second;
     else holder = proof.unreadable_origin(*action.mLocal, [this](const Path& path) { return get_local_path(path); });
     if (!holder) continue;
-    skip_record_and_below(action, std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(),
-                                                                              holder->to_string()));
+    const VNErrorPtr error =
+        std::make_shared<VNError_Cloud_PushHeldBack>(action.mLocal->mPath.to_string(), holder->to_string());
+    skip_record_and_below(action, error);
+    // Its new folder, pushed empty, would give the server a second folder
+    // of what it may hold unread (a folder renamed here, moved there).
+    hold_back_folders_of_waiting({action.mLocal->mPath}, &TwoWaySyncAction::mLocal, error);
   }
 }
 
@@ -782,8 +787,8 @@ void SyncActionPool::delete_folders_after_what_moves_out() {
   index_valid_ = false;
 }
 
-void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
-                                                  const std::shared_ptr<SyncStateDatabase>& state) {
+void SyncActionPool::meet_error_entities(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                         const std::shared_ptr<SyncStateDatabase>& state) {
   if (!state) return;
   std::vector<Path> local_errors, remote_errors;
   for (const auto& [tree, errors] : {std::make_pair(&local, &local_errors), std::make_pair(&remote, &remote_errors)})
@@ -791,6 +796,11 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
       if (entity->mListError)
         for (const Path& path : DeletionProof::met_paths(*entity)) errors->push_back(path);
   state->meet_error_entities(local_errors, remote_errors, run_time_ ? *run_time_ : state->record_time());
+}
+
+void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                                  const std::shared_ptr<SyncStateDatabase>& state) {
+  if (!state) return;
   const DeletionProof proof(local, remote, state, library_root_, get_storage());
   const std::vector<std::optional<DeletionProof::HeldBack>> held = prove_deletions(mActions, proof);
   for (size_t i = 0; i < mActions.size(); ++i) {
@@ -843,10 +853,14 @@ void SyncActionPool::hold_back_other_places_of(const std::shared_ptr<SyncEntity>
     skip_record_and_below(other, error);
     waiting.push_back(side->mPath);
   }
+  hold_back_folders_of_waiting(waiting, local_delete ? &TwoWaySyncAction::mRemote : &TwoWaySyncAction::mLocal, error);
+}
+
+void SyncActionPool::hold_back_folders_of_waiting(const std::vector<Path>& waiting, Side new_side,
+                                                  const VNErrorPtr& error) {
   // A new folder that would hold nothing but what waits waits too: made
   // empty, it would stand in the way of the kept one's name.
-  const Side new_side = local_delete ? &TwoWaySyncAction::mRemote : &TwoWaySyncAction::mLocal;
-  const Side kept_side = local_delete ? &TwoWaySyncAction::mLocal : &TwoWaySyncAction::mRemote;
+  const Side kept_side = new_side == &TwoWaySyncAction::mLocal ? &TwoWaySyncAction::mRemote : &TwoWaySyncAction::mLocal;
   for (const Path& path : waiting)
     for (Path folder = path.get_parent(); !folder.empty(); folder = folder.get_parent()) {
       auto made = std::find_if(mActions.begin(), mActions.end(), [&](const TwoWaySyncAction& a) {

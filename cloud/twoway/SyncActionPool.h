@@ -165,6 +165,11 @@ class SyncActionPool {
   void keep_changed_content_of_deleted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
+  // Records in the state when this run first met each entry of either side
+  // that cannot be read (DeletionProof::met_paths), before the pushes and
+  // deletions ask.
+  void meet_error_entities(const SyncEntityTree& local, const SyncEntityTree& remote,
+                           const std::shared_ptr<SyncStateDatabase>& state);
   void hold_back_pushes_the_server_holds(const SyncEntityTree& local, const SyncEntityTree& remote,
                                          const std::shared_ptr<SyncStateDatabase>& state);
   void delete_folders_after_what_moves_out();
@@ -185,6 +190,9 @@ class SyncActionPool {
 
   // One side of a record.
   using Side = std::shared_ptr<SyncEntity> TwoWaySyncAction::*;
+  // Skips with error each folder new on new_side above a path of waiting
+  // that would hold nothing on that side but what waits.
+  void hold_back_folders_of_waiting(const std::vector<Path>& waiting, Side new_side, const VNErrorPtr& error);
   void skip_below(Side side, const Path& path);
   void rebase(Side side, const Path& old_path, const Path& new_path);
   void ensure_index() const;

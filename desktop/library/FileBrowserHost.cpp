@@ -3,14 +3,14 @@
 #include <atomic>
 
 namespace {
-std::atomic<FileBrowserHost*> installed{nullptr};
+std::atomic<FileBrowserHost*> installed_host{nullptr};
 }
 
 FileBrowserHost::~FileBrowserHost() {
   FileBrowserHost* self = this;
-  installed.compare_exchange_strong(self, nullptr);
+  installed_host.compare_exchange_strong(self, nullptr);
 }
 
-FileBrowserHost* FileBrowserHost::get_instance() { return installed.load(); }
+FileBrowserHost* FileBrowserHost::get_instance() { return installed_host.load(); }
 
-void FileBrowserHost::set_instance(FileBrowserHost* host) { installed.store(host); }
+void FileBrowserHost::set_instance(FileBrowserHost* host) { installed_host.store(host); }

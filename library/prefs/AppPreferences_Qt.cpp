@@ -18,6 +18,7 @@
 #include "library/prefs/AudioInputDevices_Qt.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/EditCorePreferences_App.h"
+#include "library/prefs/StoreIfDifferent.h"
 #include "library/prefs/UiScaleFactor.h"
 
 namespace {
@@ -439,15 +440,6 @@ bool AppPreferences_Qt::set_ui_scale_factor(double factor) {
   ui_scale_factor = factor;
   return true;
 }
-
-namespace {
-template <typename T>
-bool store_if_different(T& member, const T& value) {
-  if (member == value) return false;
-  member = value;
-  return true;
-}
-}  // namespace
 
 bool AppPreferences_Qt::set_confirm_unsaved_changes(UnsavedChangesAction action) {
   return store_if_different(confirm_unsaved_changes, action);

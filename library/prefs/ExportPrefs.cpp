@@ -7,6 +7,7 @@
 #include "base/json/JsonParser.h"
 #include "library/export/ZipExportOptions.h"
 #include "library/prefs/PreferencesSection.h"
+#include "library/prefs/StoreIfDifferent.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ const char* const kAudio = "include-audio-notes";
 const char* const kPdfFile = "include-pdf-file";
 const char* const kVnfFile = "include-vnf-file";
 const char* const kDecimalSeparator = "decimal-separator";
-
-template <typename T>
-bool store_if_different(T& field, const T& value) {
-  if (field == value) return false;
-  field = value;
-  return true;
-}
 
 }  // namespace
 

@@ -27,3 +27,9 @@ bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds lim
   }
   return true;
 }
+
+void wait_microseconds(long us) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+  while (std::chrono::steady_clock::now() < end) {
+  }
+}

@@ -18,3 +18,6 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds duration);
 // true or limit (meant for a fast idle machine, scaled) has passed; returns
 // done()'s last answer.
 bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds limit);
+// Spins for us microseconds without sleeping: a child that is to be killed at
+// a random point of its work is then at work, not asleep, when the signal comes.
+void wait_microseconds(long us);

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 void Scenario::SetUp() {
   device_program_ = getenv("VINDRAL_SYNC_DEVICE") ? getenv("VINDRAL_SYNC_DEVICE") : "";
   ASSERT_FALSE(device_program_.empty()) << "VINDRAL_SYNC_DEVICE is not set";
+  in_process = getenv("VINDRAL_SYNC_SCENARIO_IN_PROCESS") != nullptr;
   a = {"A", scratch / "homeA", scratch / "libA"};
   b = {"B", scratch / "homeB", scratch / "libB"};
   if (backend() == Backend::filesystem) {

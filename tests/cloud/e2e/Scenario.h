@@ -97,7 +97,8 @@ class Scenario : public ::testing::TestWithParam<Backend> {
   // With it run_device, sync, edit and add run the commands in this process
   // (DeviceCommand, which sets every process-wide part for the device), one
   // at a time as the processes run; a sync that stalls after a call
-  // ("stall-", for a kill there) still runs as a process.
+  // ("stall-", for a kill there) still runs as a process. Set from the
+  // start when VINDRAL_SYNC_SCENARIO_IN_PROCESS is.
   bool in_process = false;
   // When set, sync appends each run's "action" lines and its "result" line, in order.
   std::vector<std::vector<std::string>>* plans = nullptr;

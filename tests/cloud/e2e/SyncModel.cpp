@@ -425,6 +425,7 @@ bool SyncModel::damage(const Path& file, const std::string& where) {
   for (int d = 0; d < 3 && !only_here.empty(); ++d)
     if (live_of_listing(listings_[d]).count(only_here)) only_here.clear();
   if (!only_here.empty()) foreign_removed_.insert(only_here);
+  if (!description) note_unreadable_id(file);
   const std::string damaged = chance(50) ? "garbage" : "";
   write_bytes(file, damaged);
   const std::string name = file.get_last_part();
@@ -453,6 +454,7 @@ bool SyncModel::take_away(const Path& file, const std::string& where) {
   for (int d = 0; d < 3 && !only_here.empty(); ++d)
     if (live_of_listing(listings_[d]).count(only_here)) only_here.clear();
   if (!only_here.empty()) foreign_removed_.insert(only_here);
+  if (annotation) note_unreadable_id(file);
   const std::string folder = identity_of(file.get_parent().to_string());
   const std::string sibling = sibling_identity(file.get_parent().to_string(), name);
   fs::remove(file.to_string());
@@ -703,19 +705,26 @@ bool SyncModel::foreign_reserved_name() {
       write_bytes(scenario_.server_tree / rel / "data", "x");
     }
   }
-  const Path path = scenario_.server_tree / rel;
-  const std::string identity = shape == "upload" ? identity_of(path.to_string()) : "";
-  if (!identity.empty()) foreign_uploads_.push_back({rel, identity, identity_of(path.get_parent().to_string())});
+  const Path made = scenario_.server_tree / rel;
+  const std::string made_as = identity_of(made.to_string());
+  const std::string identity = shape == "upload" ? made_as : "";
+  if (!identity.empty()) foreign_uploads_.push_back({rel, identity, identity_of(made.get_parent().to_string())});
   out_of_sight_[rel] = runs_;
-  undo_.push_back({"server: remove " + rel, [this, path, rel, identity] {
+  undo_.push_back({"server: remove " + rel, [this, made, made_as, rel, identity] {
                      foreign_uploads_.erase(std::remove_if(foreign_uploads_.begin(), foreign_uploads_.end(),
                                                            [&](const ForeignUpload& u) { return u.identity == identity; }),
                                             foreign_uploads_.end());
+                     // Wherever another system's rename took it since: under a name
+                     // the sync does not own it is a plain folder with a loose file.
+                     const fs::path moved =
+                         find_server_dir([&](const fs::path& d) { return !made_as.empty() && identity_of(d) == made_as; });
+                     const Path path = moved.empty() ? made : Path(moved.string());
+                     chmod(path.to_string().c_str(), 0755);
                      for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
                      fs::remove_all(path.to_string());
                      out_of_sight_.erase(rel);
                    }});
-  after_foreign_write(path);
+  after_foreign_write(made);
   note("server: a reserved name " + rel);
   return true;
 }
@@ -970,13 +979,26 @@ void SyncModel::copy_foreign_bundle(const std::string& rel) {
   fs::remove_all((foreign_.library / made).to_string());
 }
 
+void SyncModel::note_unreadable_id(const Path& annotation) {
+  const std::string id = annotation_id(annotation);
+  const std::string folder = identity_of(annotation.get_parent().to_string());
+  if (!id.empty() && !folder.empty()) unreadable_ids_[folder] = id;
+}
+
 std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) const {
   std::vector<std::string> out;
+  auto unreadable = [&](const fs::path& folder) {
+    auto found = unreadable_ids_.find(identity_of(folder));
+    if (found != unreadable_ids_.end()) out.push_back(found->second);
+  };
   if (fs::is_regular_file((dir / kAnnotation).to_string())) out.push_back(annotation_id(dir / kAnnotation));
+  unreadable(dir.to_string());
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(dir.to_string(), error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error))
+       it.increment(error)) {
     if (it->is_regular_file() && it->path().filename() == kAnnotation) out.push_back(annotation_id(Path(it->path().string())));
+    if (it->is_directory()) unreadable(it->path());
+  }
   return out;
 }
 

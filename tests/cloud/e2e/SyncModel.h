@@ -216,7 +216,11 @@ class SyncModel {
   void remove_server_cache();
   // A bundle made in a scratch library, copied to the server at rel.
   void copy_foreign_bundle(const std::string& rel);
+  // The ids of the server bundles at or below dir, those whose annotation
+  // another system damaged or took away too.
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
+  // Keeps the id of annotation, about to be damaged or taken away, for its folder.
+  void note_unreadable_id(const Path& annotation);
   // The identity of the file at path, its inode number and birth time (a
   // rename keeps both); empty when it is not there.
   static std::string identity_of(const std::filesystem::path& path);
@@ -250,6 +254,10 @@ class SyncModel {
   // did; ever deleted; taken away by another system.
   std::map<std::string, std::set<int>> user_deleted_;
   std::set<std::string> ever_deleted_, foreign_removed_;
+  // The id of each annotation another system damaged or took away, by the
+  // identity of its bundle's folder: a removal of a folder above takes the
+  // photo along, though no annotation below tells its id then.
+  std::map<std::string, std::string> unreadable_ids_;
   // The server folders of names the sync keeps, each with the count of runs
   // when it was made; per device the count at its last run, and the ids
   // moved below such a folder that stood then.

@@ -74,10 +74,11 @@ void run_seeds(Model& model, std::vector<uint32_t> seeds) {
   const auto start = std::chrono::steady_clock::now();
   int faulty = 0;
   for (uint32_t seed : seeds) {
-    // In this process only when asked: the suite's own seeds run the devices
-    // as users run them, each a program of its own.
-    const std::string report =
-        model.run_seed(seed, steps, SyncModel::kGeneration, std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") != nullptr);
+    // In this process only when asked, or where every scenario runs so (the
+    // sanitizer builds): the suite's own seeds run the devices as users run
+    // them, each a program of its own.
+    const bool inside = std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") || std::getenv("VINDRAL_SYNC_SCENARIO_IN_PROCESS");
+    const std::string report = model.run_seed(seed, steps, SyncModel::kGeneration, inside);
     std::printf("sync model: seed %u, %d steps: %s\n", seed, steps, report.empty() ? "nothing found" : "FAULT");
     std::fflush(stdout);
     if (!report.empty()) {
@@ -113,6 +114,7 @@ struct OnceFound {
   uint32_t seed;
   const char* found;   // what it found before the mend
   int generation = 1;  // of the model that drew it (SyncModel::kGeneration)
+  int steps = 24;      // the fewest steps of the draw that found it
 };
 const OnceFound kOnceFound[] = {
     {Backend::filesystem, 2, "a move meeting a retitle that left the photo twice everywhere"},
@@ -317,35 +319,81 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo another device pushed into a server folder that this device had renamed to a name "
      "the sync keeps, left out and named by that folder, whose other photos had lost their annotations on the "
      "server, taken for unnamed",
-     3},
+     3, 8},
     {Backend::filesystem, 6013,
      "(a false finding) a photo pushed under a free name of its folder whose annotation another system then took "
      "away, named by its server directory, taken for unnamed",
-     3},
+     3, 21},
     {Backend::filesystem, 5026,
      "(a false finding) a photo pulled under a free name beside its deleted entry whose server annotation another "
      "system then took away, named by its server directory, taken for unnamed",
-     3},
+     3, 23},
     {Backend::webdav, 514,
      "(a false finding) a photo whose server directory holds its annotation under another name alone, which the "
      "sync reads as the photo's own, taken for one the server lacks",
+     3, 23},
+    {Backend::filesystem, 5125,
+     "a photo another system moved into a bundle a device could not read already, taking its annotation away, which "
+     "that device deleted as gone",
+     3, 20},
+    {Backend::filesystem, 5156,
+     "a folder another system moved into a bundle with annotation copies and none named 'annotation.vnm', which a "
+     "device deleted as gone with its photo; kept, the photo moved meanwhile in that library was pushed twice",
+     3},
+    {Backend::filesystem, 6415,
+     "(a false finding) another system's unfinished upload, unlistable, renamed by it to a name that is not UTF-8, "
+     "left behind by the clean-up at its old name; the sync rightly described it as a plain folder with a loose "
+     "file, taken for a torn photo",
+     3, 19},
+    {Backend::filesystem, 5257,
+     "(a false finding) another system's unfinished upload renamed by it into a folder under a name that is not "
+     "UTF-8 and pulled as a plain folder, left behind by the clean-up, taken for a torn photo",
+     3, 5},
+    {Backend::filesystem, 6397,
+     "(a false finding) another system's unfinished upload renamed by it, then moved on with the folder a device "
+     "renamed and another system moved, left behind by the clean-up, taken for a torn photo",
+     3, 15},
+    {Backend::filesystem, 5188,
+     "(a false finding) another system's unlistable unfinished upload renamed by it into another folder, left "
+     "behind by the clean-up, taken for a torn photo",
+     3, 8},
+    {Backend::filesystem, 6456,
+     "(a false finding) another system's unfinished upload renamed by it into a folder a device then renamed, "
+     "left behind by the clean-up, taken for a torn photo",
+     3, 20},
+    {Backend::filesystem, 6017,
+     "a folder renamed on a device while another system moved it into one that could not be listed: the device "
+     "pushed it as new with the photo in it, so that the server held the photo twice",
+     3, 15},
+    {Backend::filesystem, 5152,
+     "a photo moved out of its folder on a device while another system moved that folder into one that could not "
+     "be listed: the device pushed the photo at its new place beside the server's",
+     3, 18},
+    {Backend::filesystem, 6073,
+     "a folder renamed on a device while another system moved it below the server folder at the time file's "
+     "place, which the sync never lists: the device pushed it as new with its photos beside the server's",
+     3, 23},
+    {Backend::filesystem, 5118,
+     "a photo one device moved into another folder while a device not synced since edited it and renamed its "
+     "folder, and another system moved a folder into the photo's server directory: that device pushed it as new "
+     "in its renamed folder beside the server's",
      3},
     {Backend::filesystem, 6187,
      "a photo another system moved, in a folder of its own, into a server folder at the time file's place that "
      "appeared after the device last synced it, and damaged there, which the device took for gone",
-     3},
+     3, 6},
     {Backend::filesystem, 5447,
      "a photo another system moved into a new server folder at the time file's place and whose annotation it "
      "emptied there, which the devices took for gone until it was gone everywhere",
-     3},
+     3, 6},
     {Backend::filesystem, 5198,
      "a photo whose folder one device renamed while another system damaged the server folder's description, which "
      "a device following the rename took for gone though the server held it at its old place",
-     3},
+     3, 10},
     {Backend::filesystem, 5614,
      "the photos of a folder one device renamed while another system damaged the server folder's description, "
      "which a device following the rename took for gone though the server held them at their old place",
-     3},
+     3, 10},
 };
 
 class OnceFoundSequence : public Model {
@@ -359,7 +407,7 @@ class OnceFoundSequence : public Model {
       GTEST_SKIP() << "this build leaves the sequences that once found a fault to the release build";
     // The devices in this process: the sequences are many and the plans the
     // same as the programs' (InProcessDevicesTest), at a fraction of the cost.
-    const std::string report = run_seed(row_.seed, steps_wanted(24), row_.generation, true);
+    const std::string report = run_seed(row_.seed, steps_wanted(row_.steps), row_.generation, true);
     EXPECT_TRUE(report.empty()) << "it once found " << row_.found << "\n" << report;
   }
 

@@ -1909,6 +1909,55 @@ TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsR
   }
 }
 
+// Into a bundle that a device already could not read when it last took the
+// photo, whatever keeps it from being read (a damaged annotation, copies
+// and none named "annotation.vnm"), another system moves a photo that lost
+// its annotation there, and a folder with its description: the photo and
+// the folder with its photo stay on that device, named at every run, and
+// the photo moved in that library meanwhile is not pushed a second time.
+TEST_P(Scenario, WhatIsMovedIntoABundleThatFailedBeforeStaysWhateverItsError) {
+  const std::string one = add(a, "Site", "One");
+  const std::string two = add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  std::ofstream((server_tree / one / "annotation.vnm").to_string(), std::ios::binary | std::ios::trunc) << "garbage";
+  const Path copies = server_tree / two;
+  fs::copy_file((copies / "annotation.vnm").to_string(), (copies / "annotation (1).vnm").to_string());
+  give_to_server(server_tree, copies / "annotation (1).vnm");
+  fs::rename((copies / "annotation.vnm").to_string(), (copies / "ANNOTATION.VNM").to_string());
+  const std::string k = add(a, "Keep", "K");
+  const std::string p = add(a, "Other", "P");
+  remove_server_cache(server_tree);
+  next_second();
+  // B meets both bundles failing in the run that takes K and P.
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+  }
+  EXPECT_EQ(entries_of(*this, b)[k], "live");
+  EXPECT_EQ(entries_of(*this, b)[p], "live");
+  fs::rename((server_tree / k).to_string(), (server_tree / one / "Moved").to_string());
+  fs::remove((server_tree / one / "Moved" / "annotation.vnm").to_string());
+  fs::rename((server_tree / "Other").to_string(), (server_tree / two / "Moved").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(b);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "'" + k + "' is kept until it can be read."), 1) << describe(r);
+    EXPECT_EQ(lines_with(r, "'Other' is kept until it can be read."), 1) << describe(r);
+    EXPECT_EQ(entries_of(*this, b)[k], "live") << run;
+    EXPECT_EQ(entries_of(*this, b)[p], "live") << run;
+  }
+  // Moved in B's library meanwhile, P is not pushed beside the server's one.
+  EXPECT_EQ(edit(b, {"rename", "Other", "F11"}), "");
+  next_second();
+  const RunOutcome renamed = sync(b);
+  EXPECT_EQ(renamed.result, "ok") << describe(renamed);
+  EXPECT_EQ(lines_with(renamed, "'F11/P' is not pushed"), 1) << describe(renamed);
+  EXPECT_FALSE(fs::exists((server_tree / "F11" / "P").to_string()));
+}
+
 // A folder first seen holding a picture alone, later a plain folder with a
 // bundle: its kind is not carried from that error, and the bundle reaches
 // every device. A picture in the data root is named and blocks nothing.
@@ -2427,6 +2476,51 @@ TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPus
     EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Renamed"}) << tree.to_string();
 }
 
+// Another system moves a synced folder into one that cannot be listed
+// while B moves a photo out of it, or renames the folder. B pushes neither
+// the photo at its new place nor the new folder, named at every run; once
+// the folder lists, the move pushed first stands and the photo is there
+// once everywhere.
+TEST_P(Scenario, APhotoMovedHereWhileItsFolderWentIntoOneThatCannotBeListedIsNotPushedAgain) {
+  const struct {
+    std::string name;
+    std::vector<std::string> edit;  // B's
+    std::string pushed;             // the photo's new place in B's library
+  } rows[] = {{"moved into another folder", {"move", "Work/Hut", "Other"}, "Other/Hut"},
+              {"its folder renamed", {"rename", "Work", "F4"}, "F4/Hut"}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Work", "Hut");
+    add(a, "Dark", "P1");
+    const std::string hut = id_titled(snapshot(a.library), "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    const Path dark = server_tree / "Dark";
+    fs::rename((server_tree / "Work").to_string(), (dark / "Work").to_string());
+    const std::vector<std::string> env = make_unlistable(dark, GetParam());
+    remove_server_cache(server_tree);
+    EXPECT_EQ(edit(b, rows[row].edit), "");
+    next_second();
+    const std::string said = "'" + rows[row].pushed + "' is not pushed: the server holds the same photo at 'Dark'";
+    const std::string folder = Path(rows[row].pushed).get_parent().to_string();
+    for (int run = 0; run < 2; ++run) {
+      const RunOutcome r = sync(b, Path(), "", 0, "", env);
+      EXPECT_EQ(r.result, "ok") << describe(r);
+      EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW " + rows[row].pushed + ": " + said), 1) << describe(r);
+      EXPECT_EQ(copies_of(*this, server_tree, hut), std::vector<std::string>{"Dark/Work/Hut|Hut"}) << describe(r);
+      EXPECT_FALSE(fs::exists((server_tree / folder).to_string())) << describe(r);
+      next_second();
+    }
+    make_listable(dark);
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Hut"}) << tree.to_string();
+  }
+}
+
 // Another system renames or moves a synced folder on the server while A
 // retitles a photo in it: every library takes the server's place and name,
 // and the photo stands there once, retitled.
@@ -2650,7 +2744,9 @@ TEST_P(Scenario, APhotoTheServerHoldsWhereTheRunDoesNotSyncIsNotPushedTwice) {
   for (int run = 0; run < 2; ++run) {
     const RunOutcome r = sync(a);
     EXPECT_EQ(r.result, "ok") << describe(r);
-    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    // Named for the photo, and for its new folder, which waits with it.
+    EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW Work/Site/North: " + said), 1) << describe(r);
+    EXPECT_EQ(lines_with(r, "sync-error PUSH_NEW Work/Site: " + said), 1) << describe(r);
     EXPECT_FALSE(fs::exists((server_tree / "Work/Site/North").to_string())) << describe(r);
   }
   std::ofstream(description.to_string(), std::ios::trunc) << good;

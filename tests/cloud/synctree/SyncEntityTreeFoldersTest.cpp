@@ -336,6 +336,11 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
             "The server bundle 'Holder' holds the folder 'Holder/Moved' with photos or folders of its own; the bundle "
             "is not synced until that folder is moved out of it.");
   EXPECT_FALSE(tree.find_entry(Path("Thumbed"))->mListError);
+  // A bundle that cannot be read keeps its subfolders, unwalked, whatever
+  // its error; a readable one's are its own.
+  EXPECT_EQ(tree.find_entry(Path("Plain"))->mSubfolders, std::vector<Path>{Path("Plain/Inner")});
+  EXPECT_EQ(tree.find_entry(Path("Holder"))->mSubfolders, std::vector<Path>{Path("Holder/Moved")});
+  EXPECT_EQ(tree.find_entry(Path("Thumbed"))->mSubfolders, std::vector<Path>{});
   for (const char* loose : {"holiday.jpg", "Album/image.jpg"}) {
     const std::shared_ptr<SyncEntity> file = tree.find_entry(Path(loose));
     EXPECT_TRUE(file->mLooseFile) << loose;

@@ -592,7 +592,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::vector<std::string> want;                            // the plan with both delete options on
     std::string holder;                                       // what holds the first held-back deletion
     std::vector<SyncStateItem> more = {};                     // records besides those of Site
-    std::vector<std::string> server_files = {};               // files on a server the plan may list
+    std::vector<std::string> server_files = {};               // what a listing of the server shows
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -615,6 +615,12 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     t.folder("Site", "fs", 10).bundle("Site/Holder", "b2", 10);
     t.at("Site/Holder")->mListError = std::make_shared<VNError_Cloud_FolderInBundle>("Site/Holder", "Site/Holder/One");
     t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+  };
+  // Site, and a bundle of its own in it that cannot be read, with a subfolder Moved.
+  const Build failed_holder = [](SyncTreeBuilder& t) {
+    t.folder("Site", "fs", 10).bundle("Site/Holder", "b2", 10).unreadable("Site/Holder");
+    t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+    t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
   };
   const Build dark = [](SyncTreeBuilder& t) {
     t.folder("Site", "fs", 10).folder("Dark");
@@ -780,6 +786,28 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       {"a bundle another photo was moved into before it was last synced", site, holder_of_one,
        {{"Site/Holder", 60}, {"Site/Holder/One", 70}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, ""},
+      // Whatever else keeps such a bundle from being read, a subfolder new
+      // since that holds what a move keeps tells: the photo's picture (its
+      // annotation gone too), a child's name, an annotation or a description.
+      {"a bundle that failed before, a photo without its annotation moved into it since", site, failed_holder,
+       {{"Site/Holder", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder", {},
+       {"Site/Holder/Moved/image.jpg"}},
+      {"a bundle that failed before, a folder without its description moved into it since", site,
+       [](SyncTreeBuilder& t) {
+         t.bundle("Holder", "b2", 10).unreadable("Holder");
+         t.at("Holder")->mSubfolders = {Path("Holder/Moved")};
+       },
+       {{"Holder", 70}}, {"||NOP|2", "Site|-|NOP|2|skip", "Site/One|-|DELETE_LOCAL|2|skip", "-|Holder|PULL_NEW|1|skip"},
+       "Holder", {}, {"Holder/Moved/One/image.jpg"}},
+      {"a bundle that failed before, a folder moved into it since, the photo deeper", site, failed_holder,
+       {{"Site/Holder", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder", {},
+       {"Site/Holder/Moved/project.ifd", "Site/Holder/Moved/Inner/One/image.jpg"}},
+      {"a bundle that failed before, a subfolder new since holding nothing of the photo", site, failed_holder,
+       {{"Site/Holder", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
+       {"Site/Holder/Moved/thumb.jpg"}},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
@@ -889,15 +917,13 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {item("Site/One copy", 10, "Site/One_copy")}},
   };
   for (const Case& c : cases) {
+    // A file-system storage over the server files, for the listings the proof makes.
+    std::optional<SyncSandbox> sandbox;
+    if (!c.server_files.empty()) sandbox.emplace();
+    for (const std::string& file : c.server_files) write_text_file(sandbox->server() / file, "x");
     SyncTreeBuilder local, remote;
     c.local(local);
     c.remote(remote);
-    std::optional<SyncSandbox> server;
-    if (!c.server_files.empty()) server.emplace();
-    for (const std::string& file : c.server_files) {
-      std::filesystem::create_directories((server->server() / file).get_parent().to_string());
-      write_text_file(server->server() / file, "x");
-    }
     auto state = state_with({item("Site", 10), item("Site/One", 10), item("Site/Sub", 10)});
     for (const SyncStateItem& more : c.more) state->set_item(more);
     std::vector<Path> before;
@@ -1014,7 +1040,6 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
 // A library bundle pushed as new while the server holds a bundle of its id
 // that the run leaves out would stand twice there: it waits, named.
 TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
-  ScopedCloudTexts texts;
   using Build = std::function<void(SyncTreeBuilder&)>;
   const Build none = [](SyncTreeBuilder&) {};
   const Build unlistable_site = [](SyncTreeBuilder& t) {
@@ -1022,12 +1047,19 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     t.at("Site")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site");
   };
   const Build recorded_unreadable = [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "", 0).unreadable("Site/North"); };
+  // Site gone from the server, and a folder there that the run cannot read.
+  const Build dark_moved3 = [](SyncTreeBuilder& t) {
+    t.folder("Moved3");
+    t.at("Moved3")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Moved3");
+  };
   const struct {
     std::string name;
     Build remote;
     std::vector<SyncStateItem> records;
     Build more_local;
     std::string holder;  // empty: pushed
+    std::vector<std::string> server_files = {};  // what a listing of the server shows
+    std::vector<std::pair<std::string, int64_t>> met_before = {};  // server error entities met before, and when
   } rows[] = {
       {"below a folder that cannot be read",
        [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5).unreadable("Moved"); }, {}, none,
@@ -1053,20 +1085,50 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
       {"another name from a folder the server cannot list",
        unlistable_site, {item("Site", 5), item("Site/South", 5)},
        none, ""},
+      // Moved in the library while another system moved it into a bundle that
+      // cannot be read: gone from both places, it is what a new subfolder
+      // there holds.
+      {"moved in the library while the server moved it into a bundle that cannot be read",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/Holder", "h", 5).unreadable("Site/Holder");
+         t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+         t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
+       },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
+       {"Site/Holder/Moved/image.jpg"}},
+      // Moved (or its folder renamed) in the library while another system
+      // moved its server folder into one the run cannot read: the old
+      // place is gone without proof, and the photo may be in there.
+      {"moved in the library while its server folder went into one that cannot be listed", dark_moved3,
+       {item("Site", 5), item("Site/North", 5)}, none, "Moved3"},
+      {"moved in the library, a folder that cannot be listed since before it was last synced", dark_moved3,
+       {item("Site", 5), item("Site/North", 5)}, none, "", {}, {{"Moved3", 60}}},
   };
   for (const auto& row : rows) {
+    std::optional<SyncSandbox> sandbox;
+    if (!row.server_files.empty()) sandbox.emplace();
+    for (const std::string& file : row.server_files) write_text_file(sandbox->server() / file, "x");
+    // After the sandbox, whose own texts go with it at the end of the row.
+    ScopedCloudTexts texts;
     SyncTreeBuilder local, remote;
     local.folder("Work", "w", 5).bundle("Work/North", "n", 9);
     row.more_local(local);
     row.remote(remote);
+    const std::shared_ptr<SyncStateDatabase> state = state_with(row.records);
+    for (const auto& [path, time] : row.met_before) state->meet_error_entities({}, {Path(path)}, time);
     SyncActionPool pool;
-    pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
-                        CompanyAccessSnapshot());
+    pool.set_run_time(1000);
+    pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
     const TwoWaySyncAction* push = nullptr;
-    for (const TwoWaySyncAction& a : pool.get_actions())
+    const TwoWaySyncAction* folder = nullptr;
+    for (const TwoWaySyncAction& a : pool.get_actions()) {
       if (a.mLocal && a.mLocal->mPath == Path("Work/North")) push = &a;
-    ASSERT_TRUE(push) << row.name;
+      if (a.mLocal && a.mLocal->mPath == Path("Work")) folder = &a;
+    }
+    ASSERT_TRUE(push && folder) << row.name;
     EXPECT_EQ(push->mSkip, !row.holder.empty()) << row.name;
+    // Its new folder, which would hold nothing else, waits with it.
+    EXPECT_EQ(folder->mSkip, !row.holder.empty()) << row.name;
     const VNError_Cloud_PushHeldBack* held =
         push->mErrors.empty() ? nullptr : dynamic_cast<const VNError_Cloud_PushHeldBack*>(push->mErrors[0].get());
     EXPECT_EQ(held ? held->get_message() : "",

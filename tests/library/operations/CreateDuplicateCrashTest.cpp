@@ -39,6 +39,7 @@
 #include "library/storage/ProjectFolder.h"
 #include "library/support/TestImageLibrary.h"
 #include "support/TestTranslations.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -171,12 +172,6 @@ pid_t start_child(const Path& root, const std::vector<Path>& card, int log, int 
   for (char byte = 0; started && byte != '0' + phase;) started = read(ready[0], &byte, 1) == 1;
   close(ready[0]);
   return started ? child : -1;
-}
-
-void wait_microseconds(long us) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-  while (std::chrono::steady_clock::now() < end) {
-  }
 }
 
 // Whether path is at or below one of the removed paths.

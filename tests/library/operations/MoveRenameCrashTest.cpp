@@ -32,6 +32,7 @@
 #include "library/storage/DataCache.h"
 #include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -67,12 +68,6 @@ Tree scan(const Path& root) {
   Tree tree;
   walk(root, 0, tree);
   return tree;
-}
-
-void wait_microseconds(long us) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
-  while (std::chrono::steady_clock::now() < end) {
-  }
 }
 
 const char* const kTitles[] = {"Wall", "Roof", "Door", "Wall 2", "Gate"};

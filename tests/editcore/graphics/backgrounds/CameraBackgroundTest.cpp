@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BackgroundChecks.h"
 #include "base/json/JsonParser.h"
 #include "editcore/fileformat/FileVersionInfo.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
@@ -34,9 +35,6 @@ using Json = nlohmann::json;
 
 bool is_unknown_backend(const VNErrorPtr& e) {
   return dynamic_cast<const VNError_UnknownCameraBackend*>(e.get()) != nullptr;
-}
-bool is_cannot_read(const VNErrorPtr& e) {
-  return dynamic_cast<const VNError_EditCore_CannotReadBackgroundImage*>(e.get()) != nullptr;
 }
 
 Json annotation(const Json& background) { return Json{{"background", background}}; }

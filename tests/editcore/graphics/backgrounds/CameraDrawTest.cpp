@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "BackgroundChecks.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
 #include "editcore/graphics/backgrounds/BkgImage_Camera.h"
@@ -25,11 +26,10 @@ namespace {
 // A 16 x 12 camera has 1/64 pixels per unit: 1024 x 768 units, each camera
 // pixel 64 units, 9.6 view pixels at the scale 0.15 of a 200 x 200 view.
 constexpr int kView = 200;
-constexpr double kScale = 0.15;
-constexpr int kWidth = 16, kHeight = 12;
+constexpr double kFrameScale = 0.15;
+constexpr int kFrameWidth = 16, kFrameHeight = 12;
 constexpr uint32_t kClear = 0xff666666u;
 
-int channel(uint32_t argb, int c) { return int(argb >> (16 - 8 * c)) & 0xff; }
 uint32_t argb_of_rgba(uint32_t rgba) { return 0xff000000u | (rgba >> 8); }
 
 // Where the centre of picture pixel (x, y) of a w x h picture lands in the
@@ -44,7 +44,7 @@ ViewPoint view_of(double x, double y, int w, int h, bool flip, double rotation, 
   const double a = rotation * M_PI / 180.0;
   const double px = u * std::cos(a) - v * std::sin(a);
   const double py = u * std::sin(a) + v * std::cos(a);
-  return {int(std::floor(kView / 2.0 + px * kScale)), int(std::floor(kView / 2.0 + py * kScale))};
+  return {int(std::floor(kView / 2.0 + px * kFrameScale)), int(std::floor(kView / 2.0 + py * kFrameScale))};
 }
 
 bool is_grey(uint32_t argb) {
@@ -60,9 +60,9 @@ class CameraDraw : public ::testing::Test {
       return 1;
     };
     renderer = GLFixture::make_renderer(&doc, kView, kView);
-    renderer->setDisplayTransform_NoInteraction(AffineTransform::scaling(kScale));
+    renderer->setDisplayTransform_NoInteraction(AffineTransform::scaling(kFrameScale));
     renderer->set_background(bkg);
-    ASSERT_TRUE(bkg->set_camera_spec(SyntheticCamera::spec(kWidth, kHeight)));
+    ASSERT_TRUE(bkg->set_camera_spec(SyntheticCamera::spec(kFrameWidth, kFrameHeight)));
   }
   void TearDown() override {
     bkg->stop_camera();
@@ -74,8 +74,8 @@ class CameraDraw : public ::testing::Test {
     EXPECT_EQ(f.result, 1);
     return f.image;
   }
-  uint32_t at(const BitmapImage& image, double x, double y, bool flip, double rotation, int w = kWidth,
-              int h = kHeight) {
+  uint32_t at(const BitmapImage& image, double x, double y, bool flip, double rotation, int w = kFrameWidth,
+              int h = kFrameHeight) {
     const ViewPoint p = view_of(x, y, w, h, flip, rotation, bkg->get_pixels_per_unit());
     return argb_at(image, p.x, p.y);
   }
@@ -140,7 +140,7 @@ TEST_F(CameraDraw, ARedrawShowsANewerFrame) {
 TEST_F(CameraDraw, AFrameOfAnotherSizeGetsNewTiles) {
   ASSERT_TRUE(render());
   ASSERT_NE(bkg->get_texture_handle(), nullptr);
-  EXPECT_EQ(bkg->get_texture_handle()->width, kWidth);
+  EXPECT_EQ(bkg->get_texture_handle()->width, kFrameWidth);
   ASSERT_FALSE(bkg->start_camera().get_error());
   generator().set_frame_size(PixelSize{8, 12});
   ASSERT_TRUE(generator().wait_for_made(generator().frames_made() + 2));
@@ -184,7 +184,7 @@ TEST_F(CameraDraw, ReleaseGLDropsTheHandleAndTheNextDrawMakesOne) {
 
 TEST_F(CameraDraw, WithoutAGeneratorNothingIsDrawn) {
   // No factory makes generators for this back end.
-  auto other = SyntheticCamera::spec(kWidth, kHeight);
+  auto other = SyntheticCamera::spec(kFrameWidth, kFrameHeight);
   other->camera.backend = CameraBackendType::daheng;
   ASSERT_TRUE(bkg->set_camera_spec(other));
   ASSERT_EQ(bkg->get_generator(), nullptr);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BackgroundChecks.h"
 #include "PhotoFixtures.h"
 #include "base/core/EventConsumer.h"
 #include "base/files/FileErrors.h"
@@ -58,9 +59,6 @@ void expect_box(const BoundingBox& got, const BoundingBox& want, const std::stri
   EXPECT_NEAR(got.height, want.height, 1e-9) << what;
 }
 
-bool is_cannot_read(const VNErrorPtr& e) {
-  return dynamic_cast<const VNError_EditCore_CannotReadBackgroundImage*>(e.get()) != nullptr;
-}
 
 // --- extents and rotations
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BackgroundChecks.h"
 #include "PhotoFixtures.h"
 #include "editcore/geometry/AffineTransform.h"
 #include "editcore/graphics/EditCoreGraphics_OpenGLES2.h"
@@ -21,7 +22,7 @@ namespace {
 
 // A flat 16 x 8 JPEG is 1254 x 627 image units: 125 x 63 pixels at a tenth.
 constexpr int kSize = 200;
-constexpr double kScale = 0.1;
+constexpr double kPhotoScale = 0.1;
 constexpr int kFlat[3] = {40, 100, 160};
 constexpr uint32_t kFlatArgb = 0xff2864a0u;
 
@@ -44,7 +45,7 @@ class PhotoDraw : public ::testing::Test {
       return 1;
     };
     auto r = GLFixture::make_renderer(&doc, kSize, kSize);
-    r->setDisplayTransform_NoInteraction(AffineTransform::scaling(kScale));
+    r->setDisplayTransform_NoInteraction(AffineTransform::scaling(kPhotoScale));
     r->set_background(photo);
     GLFixture::Frame f = GLFixture::render(*r);
     EXPECT_EQ(f.result, 1);
@@ -56,7 +57,6 @@ class PhotoDraw : public ::testing::Test {
   std::shared_ptr<GLBackgroundImage_Native> photo;
 };
 
-int channel(uint32_t argb, int c) { return int(argb >> (16 - 8 * c)) & 0xff; }
 
 TEST_F(PhotoDraw, ColourProcessingReachesThePixels) {
   struct Case {
