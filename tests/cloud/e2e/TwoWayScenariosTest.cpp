@@ -1954,7 +1954,10 @@ TEST_P(Scenario, WhatIsMovedIntoABundleThatFailedBeforeStaysWhateverItsError) {
   next_second();
   const RunOutcome renamed = sync(b);
   EXPECT_EQ(renamed.result, "ok") << describe(renamed);
-  EXPECT_EQ(lines_with(renamed, "'F11/P' is not pushed"), 1) << describe(renamed);
+  // The photo's action says so, and its new folder's, which waits with it.
+  const std::string said = "'F11/P' is not pushed: the server holds the same photo at '" + one + "'";
+  EXPECT_EQ(lines_with(renamed, "sync-error PUSH_NEW F11/P: " + said), 1) << describe(renamed);
+  EXPECT_EQ(lines_with(renamed, "sync-error PUSH_NEW F11: " + said), 1) << describe(renamed);
   EXPECT_FALSE(fs::exists((server_tree / "F11" / "P").to_string()));
 }
 
