@@ -1869,17 +1869,19 @@ TEST_P(Scenario, APhotoMovedIntoAFolderAtTheTimeFilesPlaceStays) {
   }
 }
 
-// One device renames a folder while another system damages the server
-// folder's description: the device's push makes the new folder, its photos
-// wait at the old place, and the other device that follows the rename keeps
-// them, named with the folder that cannot be read; once it reads, every
-// photo stands once on every device, in the renamed folder.
+// One device renames a folder and adds a photo to it while another system
+// damages the server folder's description: the device's push makes the new
+// folder with the new photo, the old photos wait at the old place, and the
+// other device that follows the rename keeps them, named with the folder
+// that cannot be read; once it reads, every photo stands once on every
+// device, in the renamed folder.
 TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsRename) {
   add(a, "Site", "One");
   add(a, "Site", "Two");
   expect_synced(a);
   expect_synced(b);
   EXPECT_EQ(edit(b, {"rename", "Site", "F3"}), "");
+  add(b, "F3", "Three");
   const Path description = server_tree / "Site" / "project.ifd";
   const std::string good = fs_read_text(description);
   std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
@@ -1887,6 +1889,7 @@ TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsR
   next_second();
   const RunOutcome renamed = sync(b);
   EXPECT_EQ(renamed.result, "ok") << describe(renamed);
+  EXPECT_TRUE(fs::exists((server_tree / "F3" / "Three").to_string())) << describe(renamed);
   for (const std::string kept : {"Site/One", "F3/One"}) {
     const RunOutcome r = sync(a);
     EXPECT_EQ(r.result, "ok") << describe(r);
@@ -1901,9 +1904,10 @@ TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsR
   for (const Device* d : {&a, &b, &a, &b}) sync(*d);
   for (const Device* d : {&a, &b}) {
     std::map<std::string, std::string> entries = entries_of(*this, *d);
-    for (const char* photo : {"F3/One", "F3/Two"}) EXPECT_EQ(entries[photo], "live") << d->name << " " << photo;
+    for (const char* photo : {"F3/One", "F3/Two", "F3/Three"})
+      EXPECT_EQ(entries[photo], "live") << d->name << " " << photo;
     const nlohmann::json bundles = snapshot(d->library);
-    for (const char* title : {"One", "Two"})
+    for (const char* title : {"One", "Two", "Three"})
       EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
                 1) << d->name << " " << title;
   }
