@@ -5,8 +5,9 @@
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry, that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name, the
-// entry's own id anywhere below it), a folder that cannot be listed at all,
-// or a bundle that another photo or folder was moved into since; or a folder the
+// entry's own id anywhere below it), a folder that cannot be listed at all
+// or that the scan never lists (a name the sync keeps), or a bundle that
+// another photo or folder was moved into since; or a folder the
 // device synced that cannot be listed now, whenever it went dark. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
@@ -73,6 +74,9 @@ class DeletionProof {
                                         const std::function<Path(const Path&)>& library_place) const;
 
  private:
+  // Whether entity is a server folder of a name the sync keeps (an
+  // unfinished upload's), which the scan never lists: it could hold anything.
+  static bool is_never_listed(const SyncEntity& entity);
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
   // Whether the error entity suspect could be entry, renamed or moved.
   bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;

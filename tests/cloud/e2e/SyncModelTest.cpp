@@ -313,6 +313,15 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo another system moved below the server folder at the cache's place, which stood "
      "there when the devices last synced the photo, and which they took for gone",
      2},
+    {Backend::webdav, 545,
+     "a folder another system moved into a server folder of an unfinished upload's name, which appeared after "
+     "the devices last synced it: they deleted it as gone with the photo in it",
+     3},
+    {Backend::webdav, 554,
+     "a folder renamed on two devices while its server description could not be read, the second pushing it "
+     "anew under its name: the first paired its folder with that one by id, not with the unreadable one its "
+     "record named, and deleted the photo in it as gone",
+     3},
 };
 
 class OnceFoundSequence : public Model {

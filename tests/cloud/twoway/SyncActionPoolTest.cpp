@@ -260,6 +260,12 @@ TEST(SyncActionPool, PairingRules) {
        [](SyncTreeBuilder& t) { t.bundle("Lost", "b1", 1).bundle("Kept", "b2", 1); },
        [](SyncTreeBuilder& t) { t.folder("Lost").folder("Kept", "f2", 1); },
        {"Lost|Lost", "Kept|-", "-|Kept"}},
+      // Renamed on two devices while its description on the server could
+      // not be read: the folder pushed under the other name carries its id.
+      {"an unreadable entry pairs with what its record names before another of its id",
+       [](SyncTreeBuilder& t) { t.folder("F2", "f1", 1); },
+       [](SyncTreeBuilder& t) { t.folder("F2").unreadable("F2").folder("F3", "f1", 1); }, {"F2|F2", "-|F3"},
+       {item("F2", 1)}},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
@@ -731,6 +737,23 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/One|-|DELETE_LOCAL|2", "-|Other|PULL_NEW|1|skip",
         "-|Other/Two|PULL_NEW|1|skip"},
        ""},
+      // The scan never lists a folder of a name the sync keeps.
+      {"a folder of an unfinished upload's name could hold it", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("incomplete.upload-x3");
+         t.at("incomplete.upload-x3")->mListError = std::make_shared<VNError_Cloud_ReservedName>("incomplete.upload-x3");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|incomplete.upload-x3|PULL_NEW|1|skip"},
+       "incomplete.upload-x3"},
+      // Renamed on two devices while its description on the server could
+      // not be read: the folder pushed under the other name, empty, carries
+      // its id, and the record still names the unreadable one.
+      {"a folder of an unreadable one's id elsewhere",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site").bundle("Site/One", "b1", 10).unreadable("Site").folder("F3", "fs", 20);
+       },
+       {}, {"||NOP|2", "Site|Site|PUSH_UPDATE|1|skip", "Site/One|Site/One|NOP|0|skip", "-|F3|PULL_NEW|1"}, ""},
       {"a bundle that cannot be read is no folder",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
        [](SyncTreeBuilder& t) { t.bundle("Moved", "", 0).unreadable("Moved"); }, {},
