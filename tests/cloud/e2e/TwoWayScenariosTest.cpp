@@ -2119,6 +2119,71 @@ TEST_P(Scenario, AFolderMovedIntoOneThatFailedBeforeWaitsForItsPhoto) {
     EXPECT_EQ(copies_of(*this, tree, one), std::vector<std::string>{"Work/Moved/One|One"}) << tree.to_string();
 }
 
+// Another system moves a synced folder into a server folder of an
+// unfinished upload's name, which no run lists: every device keeps the
+// folder and its photo, named at every run; moved back out, the photo is
+// there once, on every device.
+TEST_P(Scenario, AFolderMovedIntoAnUnfinishedUploadsFolderStays) {
+  add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  next_second();
+  const Path upload = server_tree / "incomplete.upload-x3";
+  fs::create_directories(upload.to_string());
+  fs::rename((server_tree / "Work").to_string(), (upload / "Moved").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said = "'Work' is no longer where it was on the server, but the server holds "
+                           "'incomplete.upload-x3', which cannot be read; 'Work' is kept until it can be read.";
+  expect_runs_keep(*this, {&a, &b, &a}, "Work/Hut", said);
+  fs::rename((upload / "Moved").to_string(), (server_tree / "Work").to_string());
+  fs::remove(upload.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Work/Hut|Hut"}) << tree.to_string();
+}
+
+// Two devices rename one folder while its description on the server cannot
+// be read: the second pushes the folder anew under its name, with its id
+// and without the photo the server holds in the first. The first device
+// keeps its folder and photo with the unreadable server folder its record
+// names; once that reads, the photo is there once, on every device.
+TEST_P(Scenario, AFolderRenamedOnTwoDevicesWhileItCannotBeReadKeepsItsPhoto) {
+  add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(edit(a, {"rename", "Work", "F2"}), "");
+  expect_synced(a);
+  const Path description = server_tree / "F2" / "project.ifd";
+  const std::string good = fs_read_text(description);
+  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(b, {"rename", "Work", "F3"}), "");
+  const RunOutcome pushed = sync(b);
+  EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+  ASSERT_TRUE(fs::is_regular_file((server_tree / "F3" / "project.ifd").to_string())) << describe(pushed);
+  next_second();
+  for (const Device* d : {&a, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(*this, *d);
+    EXPECT_EQ(entries.count("F2/Hut") ? entries.at("F2/Hut") : "absent", "live") << describe(r);
+  }
+  std::ofstream(description.to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"F2/Hut|Hut"}) << tree.to_string();
+}
+
 // A photo moved (or its folder, or into a new folder) on one device and
 // retitled or moved on the other ends as one bundle of its id in each
 // library and on the server: a move meeting an edit at the moved place with
