@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/storage/RemoteStorage.h"
@@ -139,7 +140,10 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   const std::optional<int64_t> met =
       state_->error_entity_met_at(on_server, moved_in ? Path(moved_in->get_name()) : suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
-  if (is_unlistable(suspect) || holds_moved_in || (on_server && is_never_listed(suspect))) return true;
+  if (is_unlistable(suspect) || holds_moved_in) return true;
+  // The scan never lists a folder of a name the sync keeps: what was moved
+  // into it may stand at any depth.
+  if (on_server && is_never_listed(suspect)) return holds_at_any_depth(suspect, entry);
   // A folder moved with the entry in it keeps it: what the scan read below
   // the suspect may hold the entry under its own id.
   if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;
@@ -199,6 +203,41 @@ bool DeletionProof::holds_id_below(const SyncEntity& suspect, const SyncEntity& 
   return false;
 }
 
+bool DeletionProof::holds_at_any_depth(const SyncEntity& suspect, const SyncEntity& entry) const {
+  // What a move keeps: the names of the bundle's pictures, or of the folder's children.
+  std::unordered_set<std::string> files, folders;
+  for (const SyncEntityFile& file : entry.mFiles)
+    if (entry.mType == SyncEntity::kTypeDataBundle && is_picture(file)) files.insert(file.mFilename);
+  for (const std::weak_ptr<SyncEntity>& weak : entry.mChildren)
+    if (const std::shared_ptr<SyncEntity> child = weak.lock()) folders.insert(child->mPath.get_last_part());
+  if (files.empty() && folders.empty()) return false;
+  std::vector<Path> open{suspect.mPath};
+  for (int listed = 0; !open.empty(); ++listed) {
+    // More than a folder of leftovers holds: it could hold anything.
+    if (listed == kMostFoldersWalked) return true;
+    const Path at = open.back();
+    open.pop_back();
+    const RemoteFolderContent* content = listing_at(at);
+    if (!content) return true;
+    for (const Path& file : content->files)
+      if (files.count(file.get_last_part())) return true;
+    for (const Path& folder : content->folders) {
+      if (folders.count(folder.get_last_part())) return true;
+      open.push_back(folder);
+    }
+  }
+  return false;
+}
+
+const RemoteFolderContent* DeletionProof::listing_at(const Path& path) const {
+  if (!storage_) return nullptr;
+  const std::string key = path.to_string();
+  auto found = listed_.find(key);
+  if (found == listed_.end()) found = listed_.emplace(key, storage_->get_folder_content(path)).first;
+  const std::shared_ptr<RemoteFolderContent>& content = found->second;
+  return content && !content->error ? content.get() : nullptr;
+}
+
 bool DeletionProof::holds_file(const SyncEntity& suspect, const std::string& name, bool on_server) const {
   for (const SyncEntityFile& file : suspect.mFiles)
     if (file.mFilename == name) return true;
@@ -223,12 +262,8 @@ bool DeletionProof::holds_folder(const SyncEntity& suspect, const std::string& n
 const RemoteFolderContent* DeletionProof::server_listing(const SyncEntity& suspect) const {
   // The scan keeps what it listed of such an entry; one that kept nothing
   // is listed here, once a deletion waits on it.
-  if (!storage_ || !suspect.mFiles.empty() || !suspect.mChildren.empty()) return nullptr;
-  const std::string key = suspect.mPath.to_string();
-  auto found = listed_.find(key);
-  if (found == listed_.end()) found = listed_.emplace(key, storage_->get_folder_content(suspect.mPath)).first;
-  const std::shared_ptr<RemoteFolderContent>& content = found->second;
-  return content && !content->error ? content.get() : nullptr;
+  if (!suspect.mFiles.empty() || !suspect.mChildren.empty()) return nullptr;
+  return listing_at(suspect.mPath);
 }
 
 bool DeletionProof::listing_failed(const SyncEntity& suspect) const {

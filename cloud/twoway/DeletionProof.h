@@ -5,9 +5,9 @@
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry, that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name, the
-// entry's own id anywhere below it), a folder that cannot be listed at all
-// or that the scan never lists (a name the sync keeps), or a bundle that
-// another photo or folder was moved into since; or a folder the
+// entry's own id anywhere below it; in a folder the scan never lists, of a
+// name the sync keeps, at any depth), a folder that cannot be listed at all,
+// or a bundle that another photo or folder was moved into since; or a folder the
 // device synced that cannot be listed now, whenever it went dark. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
@@ -74,9 +74,15 @@ class DeletionProof {
                                         const std::function<Path(const Path&)>& library_place) const;
 
  private:
+  // The most folders listed below a folder the scan never lists.
+  static constexpr int kMostFoldersWalked = 256;
   // Whether entity is a server folder of a name the sync keeps (an
-  // unfinished upload's), which the scan never lists: it could hold anything.
+  // unfinished upload's), which the scan never lists.
   static bool is_never_listed(const SyncEntity& entity);
+  // Whether such a folder holds a file of the name of one of the bundle
+  // entry's pictures, or a folder of the name of one of the folder entry's
+  // children, at any depth; or could, being too large or not listable.
+  bool holds_at_any_depth(const SyncEntity& suspect, const SyncEntity& entry) const;
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
   // Whether the error entity suspect could be entry, renamed or moved.
   bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
@@ -90,6 +96,8 @@ class DeletionProof {
   bool holds_folder(const SyncEntity& suspect, const std::string& name, bool on_server) const;
   // The server listing of suspect, made once when its scan kept none.
   const RemoteFolderContent* server_listing(const SyncEntity& suspect) const;
+  // The server listing of path, made once; null when it failed or there is no storage.
+  const RemoteFolderContent* listing_at(const Path& path) const;
   // Whether that listing was made and failed.
   bool listing_failed(const SyncEntity& suspect) const;
   // Whether the library's entry at path, or a folder above it, is marked deleted.
