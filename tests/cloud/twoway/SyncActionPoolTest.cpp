@@ -12,6 +12,8 @@
 #include <optional>
 #include <tuple>
 
+#include "cloud/filesystem/RemoteStorage_Filesystem.h"
+#include "cloud/filesystem/SyncerServerOptions_Filesystem.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -596,6 +598,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::vector<std::string> want;                            // the plan with both delete options on
     std::string holder;                                       // what holds the first held-back deletion
     std::vector<SyncStateItem> more = {};                     // records besides those of Site
+    std::vector<std::string> server_files = {};               // what the server's storage holds, when listed
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -745,6 +748,13 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        },
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|incomplete.upload-x3|PULL_NEW|1|skip"},
        "incomplete.upload-x3"},
+      {"a folder of an unfinished upload's name holding its picture deeper", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("incomplete.upload-x3");
+         t.at("incomplete.upload-x3")->mListError = std::make_shared<VNError_Cloud_ReservedName>("incomplete.upload-x3");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|incomplete.upload-x3|PULL_NEW|1|skip"},
+       "incomplete.upload-x3", {}, {"Site/project.ifd", "incomplete.upload-x3/Moved/One/image.jpg"}},
       // Renamed on two devices while its description on the server could
       // not be read: the folder pushed under the other name, empty, carries
       // its id, and the record still names the unreadable one.
@@ -901,6 +911,18 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     }
     SyncActionPool pool;
     pool.set_run_time(1000);
+    FsScratchDir store;
+    if (!c.server_files.empty()) {
+      for (const std::string& file : c.server_files) {
+        std::filesystem::create_directories((store / file).get_parent().to_string());
+        fs_write_text(store / file, "x");
+      }
+      auto server = std::make_shared<SyncerServerOptions_Filesystem>();
+      server->data_directory = store.path().to_string();
+      auto storage = std::make_shared<RemoteStorage_Filesystem>();
+      storage->set_server_options(SyncModule::TwoWay, server);
+      pool.set_storage(storage);
+    }
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;
     const VNError_Cloud_DeletionHeldBack* held = nullptr;
