@@ -1944,7 +1944,8 @@ TEST_P(Scenario, ADamagedRootDescriptionBlocksOnlyItself) {
 }
 
 // A folder in the server's data root at the name of the pull's staging
-// folder is named at every run, never pulled, and fails nothing else.
+// folder is named at every run, never pulled, and fails nothing else; a
+// photo another system moved into it stays where a device synced it.
 TEST_P(Scenario, AFolderAtThePullsStagingNameOnTheServerStaysOut) {
   const std::string one = add(a, "Site", "One");
   add(a, "Site", "Two");
@@ -1954,14 +1955,20 @@ TEST_P(Scenario, AFolderAtThePullsStagingNameOnTheServerStaysOut) {
   give_to_server(server_tree, server_tree / ".vindral-sync-incoming");
   remove_server_cache(server_tree);
   const std::string said = "The name '.vindral-sync-incoming' is reserved for the cloud sync";
+  const std::string kept = "'Site/One' is no longer where it was on the server, but the server holds "
+                           "'.vindral-sync-incoming', which cannot be read; 'Site/One' is kept until it can be read.";
   for (const Device* d : {&b, &a}) {
+    // A synced the photo before it went in there, and keeps it.
+    const int synced = d == &a ? 1 : 0;
     const RunOutcome r = sync(*d);
     EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-    EXPECT_EQ(r.failed_actions, 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(r.failed_actions, 1 + synced) << d->name << ": " << describe(r);
     EXPECT_EQ(named(r, said), 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, kept), synced) << d->name << ": " << describe(r);
     EXPECT_FALSE(fs::exists((d->library / "_vindral-sync-incoming").to_string())) << d->name;
     EXPECT_TRUE(holds_title(*this, *d, "Two")) << d->name;
   }
+  EXPECT_EQ(entries_of(*this, a).count(one) ? entries_of(*this, a).at(one) : "absent", "live");
   EXPECT_TRUE(fs::exists((server_tree / ".vindral-sync-incoming" / "One" / "image.jpg").to_string()));
 }
 
