@@ -299,9 +299,11 @@ bool DeletionProof::listing_holds(const SyncEntity& suspect, const std::string& 
   // The scan keeps what it listed of such an entry; one that kept nothing
   // is listed here, once a deletion waits on it. A folder the scan never
   // walked (a name the sync keeps) may hold the entry moved in with a
-  // folder of its own, so it is listed all the way down.
-  if (!storage_ || !suspect.mFiles.empty() || !suspect.mChildren.empty()) return false;
+  // folder of its own, so it is listed all the way down; with nothing to
+  // list it by, it could hold anything.
+  if (!suspect.mFiles.empty() || !suspect.mChildren.empty()) return false;
   const bool walk = suspect.mType == SyncEntity::kTypeFolder;
+  if (!storage_) return walk;
   std::vector<Path> pending{suspect.mPath};
   for (int listings = 0; !pending.empty(); ++listings) {
     // What is not listed could hold anything, as could what fails to list.

@@ -394,6 +394,15 @@ const OnceFound kOnceFound[] = {
      "the photos of a folder one device renamed while another system damaged the server folder's description, "
      "which a device following the rename took for gone though the server held them at their old place",
      3, 10},
+    {Backend::webdav, 545,
+     "a folder another system moved into a server folder of an unfinished upload's name, which appeared after "
+     "the devices last synced it: they deleted it as gone with the photo in it",
+     3, 16},
+    {Backend::webdav, 554,
+     "a folder renamed on two devices while its server description could not be read, the second pushing it "
+     "anew under its name: the first paired its folder with that one by id, not with the unreadable one its "
+     "record named, and deleted the photo in it as gone",
+     3, 15},
 };
 
 class OnceFoundSequence : public Model {
