@@ -9,6 +9,7 @@
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
@@ -62,6 +63,10 @@ DeletionProof::DeletionProof(const SyncEntityTree& local, const SyncEntityTree& 
 bool DeletionProof::is_unlistable(const SyncEntity& entity) {
   return entity.mType == SyncEntity::kTypeFolder &&
          dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(entity.mListError.get()) != nullptr;
+}
+
+bool DeletionProof::is_unwalked(const SyncEntity& entity) {
+  return entity.mType == SyncEntity::kTypeFolder && entity.mListError && SyncOwnedNames::is_reserved(entity.mPath);
 }
 
 std::vector<Path> DeletionProof::met_paths(const SyncEntity& error) {
@@ -134,7 +139,9 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   const std::optional<int64_t> met =
       state_->error_entity_met_at(on_server, moved_in ? Path(moved_in->get_name()) : suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
-  if (is_unlistable(suspect) || holds_moved_in) return true;
+  // The scan never walks a server folder of a name the sync keeps: what was
+  // moved into it is as unknown as in one that cannot be listed.
+  if (is_unlistable(suspect) || holds_moved_in || (on_server && is_unwalked(suspect))) return true;
   // A folder moved with the entry in it keeps it: what the scan read below
   // the suspect may hold the entry under its own id.
   if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;

@@ -5,8 +5,9 @@
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry, that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name, the
-// entry's own id anywhere below it), a folder that cannot be listed at all,
-// or a bundle that another photo or folder was moved into since; or a folder the
+// entry's own id anywhere below it), a folder that cannot be listed at all or
+// that the scan never walks (a name the sync keeps), or a bundle that another
+// photo or folder was moved into since; or a folder the
 // device synced that cannot be listed now, whenever it went dark. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
@@ -56,6 +57,9 @@ class DeletionProof {
 
   // Whether entity is a folder whose listing failed, which could hold anything.
   static bool is_unlistable(const SyncEntity& entity);
+  // Whether entity is a server folder of a name the sync keeps, which the
+  // scan never walks.
+  static bool is_unwalked(const SyncEntity& entity);
   // The server or library paths whose first meeting tells when the error
   // entity appeared: its own, and for a bundle that another photo or folder
   // was moved into, the subfolder moved in, which may come long after the
