@@ -139,9 +139,10 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   const std::optional<int64_t> met =
       state_->error_entity_met_at(on_server, moved_in ? Path(moved_in->get_name()) : suspect.mPath);
   if (!met || *met <= item.last_sync) return false;
-  // The scan never walks a server folder of a name the sync keeps: what was
-  // moved into it is as unknown as in one that cannot be listed.
-  if (is_unlistable(suspect) || holds_moved_in || (on_server && is_unwalked(suspect))) return true;
+  if (is_unlistable(suspect) || holds_moved_in) return true;
+  // The scan never walks a server folder of a name the sync keeps: the entry
+  // may have been moved into it, one level down.
+  if (on_server && is_unwalked(suspect) && holds_moved_entry(suspect, entry)) return true;
   // A folder moved with the entry in it keeps it: what the scan read below
   // the suspect may hold the entry under its own id.
   if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;
@@ -184,6 +185,50 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
   auto hidden = hidden_records_->find(pushed.mPath.get_last_part());
   if (hidden != hidden_records_->end()) return hidden->second;
   return std::nullopt;
+}
+
+bool DeletionProof::keeps_what_a_rename_keeps(const SyncEntity& entry, const std::vector<std::string>& files,
+                                              const std::vector<std::string>& folders) {
+  if (entry.mType == SyncEntity::kTypeDataBundle)
+    return std::any_of(entry.mFiles.begin(), entry.mFiles.end(), [&](const SyncEntityFile& file) {
+      return is_picture(file) && std::find(files.begin(), files.end(), file.mFilename) != files.end();
+    });
+  return std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
+    const std::shared_ptr<SyncEntity> child = weak.lock();
+    return child && std::find(folders.begin(), folders.end(), child->mPath.get_last_part()) != folders.end();
+  });
+}
+
+bool DeletionProof::holds_moved_entry(const SyncEntity& suspect, const SyncEntity& entry) const {
+  auto names = [](const std::vector<Path>& paths) {
+    std::vector<std::string> out;
+    for (const Path& path : paths) out.push_back(path.get_last_part());
+    return out;
+  };
+  // What the tree holds of it, else its listing, one subfolder after another.
+  if (!suspect.mChildren.empty()) {
+    for (const std::weak_ptr<SyncEntity>& weak : suspect.mChildren) {
+      const std::shared_ptr<SyncEntity> sub = weak.lock();
+      if (!sub) continue;
+      std::vector<std::string> files, folders;
+      for (const SyncEntityFile& file : sub->mFiles) files.push_back(file.mFilename);
+      for (const std::weak_ptr<SyncEntity>& below : sub->mChildren)
+        if (const std::shared_ptr<SyncEntity> child = below.lock()) folders.push_back(child->mPath.get_last_part());
+      if (keeps_what_a_rename_keeps(entry, files, folders)) return true;
+    }
+    return false;
+  }
+  const RemoteFolderContent* listed = server_listing(suspect);
+  if (!listed) return listing_failed(suspect);
+  for (const Path& sub : listed->folders) {
+    auto found = listed_.find(sub.to_string());
+    if (found == listed_.end()) found = listed_.emplace(sub.to_string(), storage_->get_folder_content(sub)).first;
+    const std::shared_ptr<RemoteFolderContent>& content = found->second;
+    // What cannot be listed could hold anything.
+    if (!content || content->error) return true;
+    if (keeps_what_a_rename_keeps(entry, names(content->files), names(content->folders))) return true;
+  }
+  return false;
 }
 
 bool DeletionProof::synced_here(const SyncEntity& folder, bool on_server) const {

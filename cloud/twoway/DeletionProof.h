@@ -5,9 +5,9 @@
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry, that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name, the
-// entry's own id anywhere below it), a folder that cannot be listed at all or
-// that the scan never walks (a name the sync keeps), or a bundle that another
-// photo or folder was moved into since; or a folder the
+// entry's own id anywhere below it, in a folder the scan never walks (a name
+// the sync keeps) also one level down), a folder that cannot be listed at all,
+// or a bundle that another photo or folder was moved into since; or a folder the
 // device synced that cannot be listed now, whenever it went dark. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
@@ -82,6 +82,14 @@ class DeletionProof {
   bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
   // Whether the sync state records folder at its place on that side.
   bool synced_here(const SyncEntity& folder, bool on_server) const;
+  // Whether one of the subfolders of suspect, a folder the scan never walks,
+  // holds what a rename or move keeps of entry.
+  bool holds_moved_entry(const SyncEntity& suspect, const SyncEntity& entry) const;
+  // Whether a directory of those file and subfolder names holds what a rename
+  // keeps of entry: for a bundle a file of its picture's name, for a folder a
+  // subfolder of a child's name.
+  static bool keeps_what_a_rename_keeps(const SyncEntity& entry, const std::vector<std::string>& files,
+                                        const std::vector<std::string>& folders);
   // Whether the scan read an entry of entry's kind and id at any depth below
   // the folder suspect (the entry moved along with a folder above it).
   static bool holds_id_below(const SyncEntity& suspect, const SyncEntity& entry);
