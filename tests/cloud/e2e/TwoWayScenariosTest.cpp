@@ -1536,6 +1536,32 @@ int live_titled(Scenario& s, const Device& d, const std::string& title) {
   }));
 }
 
+// Another system moves a synced photo into a server folder of a name the
+// sync keeps, which no scan walks: the devices keep the photo, say what holds
+// it back, and once it is moved back it is there once on each.
+TEST_P(Scenario, APhotoMovedIntoAFolderOfANameTheSyncKeepsStays) {
+  add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  const Path kept = server_tree / "Site" / "incomplete.upload-x";
+  ASSERT_TRUE(fs::create_directory(kept.to_string()));
+  fs::rename((server_tree / "Site" / "One").to_string(), (kept / "One").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said = "'Site/One' is no longer where it was on the server, but the server holds "
+                           "'Site/incomplete.upload-x', which cannot be read; 'Site/One' is kept until it can be read.";
+  expect_runs_keep(*this, {&b, &a, &b}, "Site/One", said);
+  fs::rename((kept / "One").to_string(), (server_tree / "Site" / "One").to_string());
+  fs::remove(kept.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+    EXPECT_EQ(live_titled(*this, *d, "One"), 1) << d->name;
+  }
+}
+
 // The live bundles of tree: "path|title" of each bundle of the id, sorted.
 std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const std::string& id) {
   const std::string command = "python3 '" + s.checker() + "' snapshot --whole '" + tree.to_string() + "' 2>/dev/null";

@@ -660,6 +660,18 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
        dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
        "Dark", {item("Dark", 10)}},
+      // The scan never walks a server folder of a name the sync keeps: a
+      // photo moved into it since, its picture's name in a subfolder there,
+      // is out of sight, not gone.
+      {"moved into a folder of a name the sync keeps, met since", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/incomplete.upload-x").folder("Site/incomplete.upload-x/Moved");
+         t.at("Site/incomplete.upload-x")->mListError = std::make_shared<VNError_Cloud_ReservedName>("incomplete.upload-x");
+         t.at("Site/incomplete.upload-x/Moved")->mFiles = {{"image.jpg", "image/jpeg", false, {}}};
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/incomplete.upload-x|PULL_NEW|1|skip",
+            "-|Site/incomplete.upload-x/Moved|PULL_NEW|1|skip"},
+       "Site/incomplete.upload-x"},
       // Edited here since, it is not pushed again on an absence without
       // proof either: the server may hold it moved, and it would stand twice.
       {"edited, while a folder that cannot be listed could hold it",
