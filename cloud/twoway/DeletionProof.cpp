@@ -10,6 +10,7 @@
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/synctree/SyncEntityTree.h"
+#include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
@@ -299,9 +300,13 @@ bool DeletionProof::listing_holds(const SyncEntity& suspect, const std::string& 
   // The scan keeps what it listed of such an entry; one that kept nothing
   // is listed here, once a deletion waits on it. A folder the scan never
   // walked (a name the sync keeps) may hold the entry moved in with a
-  // folder of its own, so it is listed all the way down.
-  if (!storage_ || !suspect.mFiles.empty() || !suspect.mChildren.empty()) return false;
+  // folder of its own, so it is listed all the way down, or what the scan
+  // kept below one of a name the sync keeps searched so; with nothing to list
+  // it by, it could hold anything.
   const bool walk = suspect.mType == SyncEntity::kTypeFolder;
+  if (!suspect.mFiles.empty() || !suspect.mChildren.empty())
+    return walk && SyncOwnedNames::is_reserved(suspect.mPath) && kept_below(suspect, name, folder);
+  if (!storage_) return walk;
   std::vector<Path> pending{suspect.mPath};
   for (int listings = 0; !pending.empty(); ++listings) {
     // What is not listed could hold anything, as could what fails to list.
@@ -314,6 +319,25 @@ bool DeletionProof::listing_holds(const SyncEntity& suspect, const std::string& 
     if (std::any_of(entries.begin(), entries.end(), [&](const Path& entry) { return entry.get_last_part() == name; }))
       return true;
     if (walk) pending.insert(pending.end(), content->folders.begin(), content->folders.end());
+  }
+  return false;
+}
+
+bool DeletionProof::kept_below(const SyncEntity& suspect, const std::string& name, bool folder) {
+  for (const std::weak_ptr<SyncEntity>& weak : suspect.mChildren) {
+    const std::shared_ptr<SyncEntity> child = weak.lock();
+    if (!child) continue;
+    if (folder) {
+      if (std::any_of(child->mChildren.begin(), child->mChildren.end(), [&](const std::weak_ptr<SyncEntity>& below) {
+            const std::shared_ptr<SyncEntity> entry = below.lock();
+            return entry && entry->mPath.get_last_part() == name;
+          }))
+        return true;
+    } else if (std::any_of(child->mFiles.begin(), child->mFiles.end(),
+                           [&](const SyncEntityFile& file) { return file.mFilename == name; })) {
+      return true;
+    }
+    if (kept_below(*child, name, folder)) return true;
   }
   return false;
 }

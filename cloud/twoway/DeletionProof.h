@@ -102,8 +102,12 @@ class DeletionProof {
   bool holds_folder(const SyncEntity& suspect, const std::string& name, bool on_server) const;
   // Whether the server listing of suspect, made when its scan kept none of
   // its content, holds a file (folder: a subfolder) of the name, or could:
-  // at its top for a bundle, at any depth for a folder.
+  // at its top for a bundle, at any depth for a folder (for one of a name
+  // the sync keeps, what the scan kept below its top, if it kept any).
   bool listing_holds(const SyncEntity& suspect, const std::string& name, bool folder) const;
+  // Whether what the scan kept below suspect's top holds a file (folder: a
+  // subfolder) of the name, at any depth.
+  static bool kept_below(const SyncEntity& suspect, const std::string& name, bool folder);
   // The server listing of folder, made once per proof (its error when it
   // failed); empty without a storage.
   std::shared_ptr<RemoteFolderContent> listing(const Path& folder) const;

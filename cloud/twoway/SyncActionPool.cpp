@@ -276,14 +276,41 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
                                                           const std::shared_ptr<SyncStateDatabase>& state) {
   std::vector<TwoWaySyncAction> result;
   using Entity = std::shared_ptr<const SyncEntity>;
+  // An entry that could not be read shows no id: the record pairs it with
+  // the entry it names, whatever the names. Paired by id instead, the other
+  // side's entry of the id elsewhere (a copy, a rename onto it) would take
+  // its place, and what the unreadable one holds would go as deleted.
+  std::unordered_map<const SyncEntity*, const SyncEntity*> recorded;  // library entry: its server entry
+  std::unordered_set<const SyncEntity*> recorded_remote;
+  const auto unreadable = [](const std::shared_ptr<SyncEntity>& e) { return static_cast<bool>(e->mListError); };
+  const bool any_unreadable =
+      std::any_of(local.begin(), local.end(), unreadable) || std::any_of(remote.begin(), remote.end(), unreadable);
+  if (state && any_unreadable) {
+    std::unordered_map<std::string, const SyncEntity*> remote_at;
+    for (const std::shared_ptr<SyncEntity>& r : remote) remote_at.emplace(r->mPath.to_string(), r.get());
+    for (const std::shared_ptr<SyncEntity>& l : local) {
+      const std::optional<SyncStateItem> item = state->find_item_by_path(l->mPath);
+      if (!item) continue;
+      const auto r = remote_at.find(item->remote_path.to_string());
+      if (r == remote_at.end() || (!l->mListError && !r->second->mListError)) continue;
+      recorded.emplace(l.get(), r->second);
+      recorded_remote.insert(r->second);
+    }
+  }
+  const auto by_id = [&](const Entity& l, const Entity& r) {
+    return l->mType == r->mType && !l->mId.empty() && l->mId == r->mId && !recorded.count(l.get()) &&
+           !recorded_remote.count(r.get());
+  };
   // Ids pair only when set: two plain folders of other names are different folders.
-  match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
-    return l->mType == r->mType && !l->mId.empty() && l->mId == r->mId &&
-           l->mPath.get_last_part() == r->mPath.get_last_part();
+  match_pass(result, local, remote, state, [&by_id](const Entity& l, const Entity& r) {
+    return by_id(l, r) && l->mPath.get_last_part() == r->mPath.get_last_part();
   });
-  match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
-    return l->mType == r->mType && !l->mId.empty() && l->mId == r->mId;
-  });
+  match_pass(result, local, remote, state, by_id);
+  if (!recorded.empty())
+    match_pass(result, local, remote, state, [&recorded](const Entity& l, const Entity& r) {
+      const auto found = recorded.find(l.get());
+      return found != recorded.end() && found->second == r.get();
+    });
   // By name: folders of one name are one folder, but two images that only
   // share a name stay two images. An entity that could not be read pairs with
   // its namesake of either kind, so that nothing takes it for missing; so

@@ -45,7 +45,8 @@ class SyncActionPool {
   // Appends the decided record of the pair, then those of everything below it.
   void add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
                    const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options);
-  // The pairs of two children lists, undecided: by id and name, by id, by
+  // The pairs of two children lists, undecided: an entry that could not be
+  // read with the one its record names, by id and name, by id, by
   // name, a synced bundle with its server directory that lost the
   // annotation, then the unpaired ones of each side.
   static std::vector<TwoWaySyncAction> matchChilds(std::vector<std::shared_ptr<SyncEntity>> local,

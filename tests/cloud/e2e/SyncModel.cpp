@@ -325,6 +325,7 @@ void SyncModel::foreign_step() {
         const std::string name = on_server.get_last_part();
         const std::string folder = identity_of(on_server.get_parent().to_string());
         const std::string sibling = sibling_identity(on_server.get_parent().to_string(), name);
+        removed_by_model_.insert(identity_of(on_server.to_string()));
         undo_.push_back({"server: put back " + file, [this, name, folder, sibling, bytes, id] {
                            // Where a rename took the bundle since (a pushed one, or
                            // the other system's); a folder that got its inode number
@@ -335,7 +336,7 @@ void SyncModel::foreign_step() {
                              return !sibling.empty() && holds_identity(dir, sibling);
                            });
                            if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
-                           foreign_removed_.erase(id);
+                           if (!at.empty() || !lost_its_place(folder, sibling)) foreign_removed_.erase(id);
                          }});
         sync_step(d, {"VINDRAL_SYNC_VANISH=" + file}, file);
         return;
@@ -457,6 +458,7 @@ bool SyncModel::take_away(const Path& file, const std::string& where) {
   if (annotation) note_unreadable_id(file);
   const std::string folder = identity_of(file.get_parent().to_string());
   const std::string sibling = sibling_identity(file.get_parent().to_string(), name);
+  removed_by_model_.insert(identity_of(file.to_string()));
   fs::remove(file.to_string());
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, sibling, bytes, only_here] {
                      // Where a rename took the folder since; a folder that took its
@@ -465,7 +467,8 @@ bool SyncModel::take_away(const Path& file, const std::string& where) {
                        return identity_of(d) == folder && !fs::exists(d / name) && !sibling.empty() && holds_identity(d, sibling);
                      });
                      if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
-                     if (!only_here.empty()) foreign_removed_.erase(only_here);
+                     if (!only_here.empty() && (!at.empty() || !lost_its_place(folder, sibling)))
+                       foreign_removed_.erase(only_here);
                    }});
   return true;
 }
@@ -720,8 +723,7 @@ bool SyncModel::foreign_reserved_name() {
                          find_server_dir([&](const fs::path& d) { return !made_as.empty() && identity_of(d) == made_as; });
                      const Path path = moved.empty() ? made : Path(moved.string());
                      chmod(path.to_string().c_str(), 0755);
-                     for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
-                     fs::remove_all(path.to_string());
+                     remove_server_tree(path);
                      out_of_sight_.erase(rel);
                    }});
   after_foreign_write(made);
@@ -750,10 +752,7 @@ bool SyncModel::foreign_nesting() {
   if (damaged) write_bytes(scenario_.server_tree / chain / kDescription, "not a folder description");
   const Path path = scenario_.server_tree / top;
   // A user may have moved photos into the chain since: they go with it.
-  undo_.push_back({"server: remove " + top, [this, path] {
-                     for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
-                     fs::remove_all(path.to_string());
-                   }});
+  undo_.push_back({"server: remove " + top, [this, path] { remove_server_tree(path); }});
   after_foreign_write(path);
   note("server: 257 folders nested below " + top + (damaged ? ", the last with a damaged description" : ""));
   return true;
@@ -847,8 +846,7 @@ void SyncModel::sweep_foreign_shapes() {
     }
   }
   for (const fs::path& path : gone) {
-    for (const std::string& id : server_bundle_ids_below(Path(path.string()))) foreign_removed_.insert(id);
-    fs::remove_all(path, error);
+    remove_server_tree(Path(path.string()));
     note("server: remove " + fs::relative(path, root).string());
   }
   // A folder or photo moved into a bundle while its annotation was away lies
@@ -983,6 +981,20 @@ void SyncModel::note_unreadable_id(const Path& annotation) {
   const std::string id = annotation_id(annotation);
   const std::string folder = identity_of(annotation.get_parent().to_string());
   if (!id.empty() && !folder.empty()) unreadable_ids_[folder] = id;
+}
+
+void SyncModel::remove_server_tree(const Path& path) {
+  for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
+  removed_by_model_.insert(identity_of(path.to_string()));
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(path.to_string(), error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    removed_by_model_.insert(identity_of(it->path()));
+  fs::remove_all(path.to_string(), error);
+}
+
+bool SyncModel::lost_its_place(const std::string& folder, const std::string& sibling) const {
+  return sibling.empty() || removed_by_model_.count(sibling) || removed_by_model_.count(folder);
 }
 
 std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) const {

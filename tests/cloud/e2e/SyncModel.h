@@ -221,6 +221,13 @@ class SyncModel {
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
   // Keeps the id of annotation, about to be damaged or taken away, for its folder.
   void note_unreadable_id(const Path& annotation);
+  // Removes the server entry at path and all below it for good: the photos
+  // in it are the other system's doing.
+  void remove_server_tree(const Path& path);
+  // Whether a put-back finds no place for a file of a directory because the
+  // model itself removed the directory, or the file that told it (sibling):
+  // then the photo stays the other system's doing.
+  bool lost_its_place(const std::string& folder, const std::string& sibling) const;
   // The identity of the file at path, its inode number and birth time (a
   // rename keeps both); empty when it is not there.
   static std::string identity_of(const std::filesystem::path& path);
@@ -258,6 +265,8 @@ class SyncModel {
   // identity of its bundle's folder: a removal of a folder above takes the
   // photo along, though no annotation below tells its id then.
   std::map<std::string, std::string> unreadable_ids_;
+  // The identities of the server files and folders the other system removed.
+  std::set<std::string> removed_by_model_;
   // The server folders of names the sync keeps, each with the count of runs
   // when it was made; per device the count at its last run, and the ids
   // moved below such a folder that stood then.

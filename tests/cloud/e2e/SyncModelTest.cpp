@@ -394,6 +394,31 @@ const OnceFound kOnceFound[] = {
      "the photos of a folder one device renamed while another system damaged the server folder's description, "
      "which a device following the rename took for gone though the server held them at their old place",
      3, 10},
+    {Backend::webdav, 545,
+     "a folder another system moved into a server folder of an unfinished upload's name, which appeared after "
+     "the devices last synced it: they deleted it as gone with the photo in it",
+     3, 16},
+    {Backend::webdav, 554,
+     "a folder renamed on two devices while its server description could not be read, the second pushing it "
+     "anew under its name: the first paired its folder with that one by id, not with the unreadable one its "
+     "record named, and deleted the photo in it as gone",
+     3, 15},
+    {Backend::filesystem, 5245,
+     "a photo another system moved into a server folder named like an unfinished upload, which no scan walks, "
+     "deleted as gone by the device that held it",
+     3, 17},
+    {Backend::webdav, 612,
+     "(a false finding) a photo whose annotation went at a download, inside a folder another system moved into the "
+     "server folder at the time file's place, which the model removed: taken for one the model had put back",
+     3, 23},
+    {Backend::webdav, 653,
+     "(a false finding) a photo whose picture and then annotation went at downloads, which the model could no longer "
+     "put back: taken for one it had",
+     3, 7},
+    {Backend::filesystem, 6614,
+     "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
+     "which the model could no longer put back: taken for one it had",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {

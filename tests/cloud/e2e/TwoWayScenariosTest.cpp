@@ -1536,6 +1536,32 @@ int live_titled(Scenario& s, const Device& d, const std::string& title) {
   }));
 }
 
+// Another system moves a synced photo into a server folder of a name the
+// sync keeps, which no scan walks: the devices keep the photo, say what holds
+// it back, and once it is moved back it is there once on each.
+TEST_P(Scenario, APhotoMovedIntoAFolderOfANameTheSyncKeepsStays) {
+  add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  const Path kept = server_tree / "Site" / "incomplete.upload-x";
+  ASSERT_TRUE(fs::create_directory(kept.to_string()));
+  fs::rename((server_tree / "Site" / "One").to_string(), (kept / "One").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said = "'Site/One' is no longer where it was on the server, but the server holds "
+                           "'Site/incomplete.upload-x', which cannot be read; 'Site/One' is kept until it can be read.";
+  expect_runs_keep(*this, {&b, &a, &b}, "Site/One", said);
+  fs::rename((kept / "One").to_string(), (server_tree / "Site" / "One").to_string());
+  fs::remove(kept.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+    EXPECT_EQ(live_titled(*this, *d, "One"), 1) << d->name;
+  }
+}
+
 // The live bundles of tree: "path|title" of each bundle of the id, sorted.
 std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const std::string& id) {
   const std::string command = "python3 '" + s.checker() + "' snapshot --whole '" + tree.to_string() + "' 2>/dev/null";
@@ -1872,9 +1898,10 @@ TEST_P(Scenario, APhotoMovedIntoAFolderAtTheTimeFilesPlaceStays) {
 // One device renames a folder and adds a photo to it while another system
 // damages the server folder's description: the device's push makes the new
 // folder with the new photo, the old photos wait at the old place, and the
-// other device that follows the rename keeps them, named with the folder
-// that cannot be read; once it reads, every photo stands once on every
-// device, in the renamed folder.
+// other device keeps them in its folder, which stays paired with the server
+// folder its record names and is named at every run; once that reads, the
+// device follows the rename and every photo stands once on every device, in
+// the renamed folder.
 TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsRename) {
   add(a, "Site", "One");
   add(a, "Site", "Two");
@@ -1890,12 +1917,15 @@ TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsR
   const RunOutcome renamed = sync(b);
   EXPECT_EQ(renamed.result, "ok") << describe(renamed);
   EXPECT_TRUE(fs::exists((server_tree / "F3" / "Three").to_string())) << describe(renamed);
-  for (const std::string kept : {"Site/One", "F3/One"}) {
+  for (int run = 0; run < 2; ++run) {
     const RunOutcome r = sync(a);
     EXPECT_EQ(r.result, "ok") << describe(r);
-    EXPECT_EQ(lines_with(r, "but the server holds 'Site', which cannot be read; '" + kept + "' is kept until it can be read."), 1)
+    EXPECT_EQ(lines_with(r, "The server file 'Site/project.ifd' cannot be read; its folder is not synced."), 1)
         << describe(r);
-    for (const auto& [path, state] : entries_of(*this, a)) EXPECT_EQ(state, "live") << path;
+    const std::map<std::string, std::string> entries = entries_of(*this, a);
+    for (const char* photo : {"Site/One", "Site/Two"})
+      EXPECT_EQ(entries.count(photo) ? entries.at(photo) : "absent", "live") << photo << ": " << describe(r);
+    for (const auto& [path, state] : entries) EXPECT_EQ(state, "live") << path;
     for (const char* title : {"One", "Two"}) EXPECT_TRUE(holds_title(*this, a, title)) << title;
   }
   std::ofstream(description.to_string(), std::ios::trunc) << good;
@@ -2254,6 +2284,73 @@ TEST_P(Scenario, AFolderMovedIntoOneThatFailedBeforeWaitsForItsPhoto) {
   for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
   for (const Path& tree : {a.library, b.library, server_tree})
     EXPECT_EQ(copies_of(*this, tree, one), std::vector<std::string>{"Work/Moved/One|One"}) << tree.to_string();
+}
+
+// Another system moves a synced folder into a server folder of an
+// unfinished upload's name, which no run lists: every device keeps the
+// folder and its photo, named at every run; moved back out, the photo is
+// there once, on every device.
+TEST_P(Scenario, AFolderMovedIntoAnUnfinishedUploadsFolderStays) {
+  add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  next_second();
+  const Path upload = server_tree / "incomplete.upload-x3";
+  fs::create_directories(upload.to_string());
+  fs::rename((server_tree / "Work").to_string(), (upload / "Moved").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said = "'Work' is no longer where it was on the server, but the server holds "
+                           "'incomplete.upload-x3', which cannot be read; 'Work' is kept until it can be read.";
+  expect_runs_keep(*this, {&a, &b, &a}, "Work/Hut", said);
+  fs::rename((upload / "Moved").to_string(), (server_tree / "Work").to_string());
+  fs::remove(upload.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Work/Hut|Hut"}) << tree.to_string();
+}
+
+// Two devices rename one folder while its description on the server cannot
+// be read: the second pushes the folder anew under its name, with its id
+// and a new photo, without the photo the server holds in the first (a
+// folder holding only that photo would wait with it). The first device
+// keeps its folder and photo with the unreadable server folder its record
+// names; once that reads, the photo is there once, on every device.
+TEST_P(Scenario, AFolderRenamedOnTwoDevicesWhileItCannotBeReadKeepsItsPhoto) {
+  add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(edit(a, {"rename", "Work", "F2"}), "");
+  expect_synced(a);
+  const Path description = server_tree / "F2" / "project.ifd";
+  const std::string good = fs_read_text(description);
+  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(b, {"rename", "Work", "F3"}), "");
+  add(b, "F3", "Bay");
+  const RunOutcome pushed = sync(b);
+  EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+  ASSERT_TRUE(fs::is_regular_file((server_tree / "F3" / "project.ifd").to_string())) << describe(pushed);
+  next_second();
+  for (const Device* d : {&a, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(*this, *d);
+    EXPECT_EQ(entries.count("F2/Hut") ? entries.at("F2/Hut") : "absent", "live") << describe(r);
+  }
+  std::ofstream(description.to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"F2/Hut|Hut"}) << tree.to_string();
 }
 
 // A photo moved (or its folder, or into a new folder) on one device and

@@ -262,6 +262,12 @@ TEST(SyncActionPool, PairingRules) {
        [](SyncTreeBuilder& t) { t.bundle("Lost", "b1", 1).bundle("Kept", "b2", 1); },
        [](SyncTreeBuilder& t) { t.folder("Lost").folder("Kept", "f2", 1); },
        {"Lost|Lost", "Kept|-", "-|Kept"}},
+      // Renamed on two devices while its description on the server could
+      // not be read: the folder pushed under the other name carries its id.
+      {"an unreadable entry pairs with what its record names before another of its id",
+       [](SyncTreeBuilder& t) { t.folder("F2", "f1", 1); },
+       [](SyncTreeBuilder& t) { t.folder("F2").unreadable("F2").folder("F3", "f1", 1); }, {"F2|F2", "-|F3"},
+       {item("F2", 1)}},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
@@ -654,6 +660,18 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
        dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
        "Dark", {item("Dark", 10)}},
+      // The scan never walks a server folder of a name the sync keeps: a
+      // photo moved into it since, its picture's name in a subfolder there,
+      // is out of sight, not gone.
+      {"moved into a folder of a name the sync keeps, met since", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/incomplete.upload-x").folder("Site/incomplete.upload-x/Moved");
+         t.at("Site/incomplete.upload-x")->mListError = std::make_shared<VNError_Cloud_ReservedName>("incomplete.upload-x");
+         t.at("Site/incomplete.upload-x/Moved")->mFiles = {{"image.jpg", "image/jpeg", false, {}}};
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/incomplete.upload-x|PULL_NEW|1|skip",
+            "-|Site/incomplete.upload-x/Moved|PULL_NEW|1|skip"},
+       "Site/incomplete.upload-x"},
       // Edited here since, it is not pushed again on an absence without
       // proof either: the server may hold it moved, and it would stand twice.
       {"edited, while a folder that cannot be listed could hold it",
@@ -743,16 +761,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|server-dir.time|PULL_NEW|1|skip"},
        "server-dir.time", {}, {"server-dir.time/Moved/Deeper/image.jpg", "server-dir.time/Moved/Deeper/annotation.vnm"}},
       // Its folder renamed in another library and pushed under the new name
-      // while the server's old folder cannot be read: the photo, still there
-      // under its own id, is not gone with the folder the library follows.
+      // while the server's old folder cannot be read: the library's folder
+      // stays with the old one its record names, whichever comes first, and
+      // the photo, still there under its own id, is not gone.
       {"its folder renamed elsewhere while the server's old one cannot be read", site,
        [](SyncTreeBuilder& t) {
          t.folder("F3", "fs", 20).folder("Site").bundle("Site/One", "b1", 10).unreadable("Site");
        },
-       {},
-       {"||NOP|2", "Site|F3|PULL_UPDATE|2|library follows", "Site/One|-|NOP|2|skip", "-|Site|PULL_NEW|3|skip",
-        "-|Site/One|PULL_NEW|3|skip"},
-       "Site"},
+       {}, {"||NOP|2", "Site|Site|PUSH_UPDATE|1|skip", "Site/One|Site/One|NOP|0|skip", "-|F3|PULL_NEW|1"}, ""},
       // Entries below a proven folder follow it.
       {"a damaged folder without a child of the name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
@@ -760,6 +776,30 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/One|-|DELETE_LOCAL|2", "-|Other|PULL_NEW|1|skip",
         "-|Other/Two|PULL_NEW|1|skip"},
        ""},
+      // The scan never lists a folder of a name the sync keeps.
+      {"a folder of an unfinished upload's name could hold it", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("incomplete.upload-x3");
+         t.at("incomplete.upload-x3")->mListError = std::make_shared<VNError_Cloud_ReservedName>("incomplete.upload-x3");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|incomplete.upload-x3|PULL_NEW|1|skip"},
+       "incomplete.upload-x3"},
+      {"a folder of an unfinished upload's name holding its picture deeper", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("incomplete.upload-x3");
+         t.at("incomplete.upload-x3")->mListError = std::make_shared<VNError_Cloud_ReservedName>("incomplete.upload-x3");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|incomplete.upload-x3|PULL_NEW|1|skip"},
+       "incomplete.upload-x3", {}, {"Site/project.ifd", "incomplete.upload-x3/Moved/One/image.jpg"}},
+      // Renamed on two devices while its description on the server could
+      // not be read: the folder pushed under the other name, empty, carries
+      // its id, and the record still names the unreadable one.
+      {"a folder of an unreadable one's id elsewhere",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site").bundle("Site/One", "b1", 10).unreadable("Site").folder("F3", "fs", 20);
+       },
+       {}, {"||NOP|2", "Site|Site|PUSH_UPDATE|1|skip", "Site/One|Site/One|NOP|0|skip", "-|F3|PULL_NEW|1"}, ""},
       {"a bundle that cannot be read is no folder",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
        [](SyncTreeBuilder& t) { t.bundle("Moved", "", 0).unreadable("Moved"); }, {},
