@@ -1580,6 +1580,14 @@ std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const st
   return found;
 }
 
+// A and B run twice each, and then the photo id stands once in each
+// library and on the server, at place ("path|title").
+void expect_settled_once(Scenario& s, const std::string& id, const std::string& place) {
+  for (const Device* d : {&s.a, &s.b, &s.a, &s.b}) s.expect_synced(*d);
+  for (const Path& tree : {s.a.library, s.b.library, s.server_tree})
+    EXPECT_EQ(copies_of(s, tree, id), std::vector<std::string>{place}) << tree.to_string();
+}
+
 // Another system renames a server folder without its description while a
 // photo in it is without its annotation: a device that syncs next keeps the
 // folder and its photos, names what holds it back, and pulls none of its
@@ -2281,9 +2289,7 @@ TEST_P(Scenario, AFolderMovedIntoOneThatFailedBeforeWaitsForItsPhoto) {
   std::ofstream(description.to_string(), std::ios::trunc) << good;
   remove_server_cache(server_tree);
   next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Path& tree : {a.library, b.library, server_tree})
-    EXPECT_EQ(copies_of(*this, tree, one), std::vector<std::string>{"Work/Moved/One|One"}) << tree.to_string();
+  expect_settled_once(*this, one, "Work/Moved/One|One");
 }
 
 // Another system moves a synced folder into a server folder of an
@@ -2309,9 +2315,7 @@ TEST_P(Scenario, AFolderMovedIntoAnUnfinishedUploadsFolderStays) {
   fs::remove(upload.to_string());
   remove_server_cache(server_tree);
   next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Path& tree : {a.library, b.library, server_tree})
-    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Work/Hut|Hut"}) << tree.to_string();
+  expect_settled_once(*this, hut, "Work/Hut|Hut");
 }
 
 // Two devices rename one folder while its description on the server cannot
@@ -2348,9 +2352,7 @@ TEST_P(Scenario, AFolderRenamedOnTwoDevicesWhileItCannotBeReadKeepsItsPhoto) {
   std::ofstream(description.to_string(), std::ios::trunc) << good;
   remove_server_cache(server_tree);
   next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Path& tree : {a.library, b.library, server_tree})
-    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"F2/Hut|Hut"}) << tree.to_string();
+  expect_settled_once(*this, hut, "F2/Hut|Hut");
 }
 
 // A photo moved (or its folder, or into a new folder) on one device and
@@ -2506,9 +2508,7 @@ TEST_P(Scenario, APhotoMovedOutOfARenamedFolderIntoOneThatCannotBeListedStandsOn
   make_listable(dark);
   remove_server_cache(server_tree);
   next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Path& tree : {a.library, b.library, server_tree})
-    EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Hut|Hut"}) << tree.to_string();
+  expect_settled_once(*this, hut, "Dark/Hut|Hut");
 }
 
 // A synced server folder cannot be listed, and a device syncs past it; then
@@ -2795,9 +2795,7 @@ TEST_P(Scenario, AServerRenameInAFolderTheLibraryRenamedIsTaken) {
   remove_server_cache(server_tree);
   EXPECT_EQ(edit(a, {"rename", "Work", "Shed"}), "");
   next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Path& tree : {a.library, b.library, server_tree})
-    EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Shed/Barn|Hut"}) << tree.to_string();
+  expect_settled_once(*this, id, "Shed/Barn|Hut");
 }
 
 // A deletes a photo that B moved into another folder meanwhile: A's run
