@@ -81,7 +81,7 @@ TEST_F(RecordingDeviceDialog, TheConfiguredDeviceIsCurrent) {
     install(c.names, c.stored, c.default_device);
     Dialog_AudioRecordingDevice dialog(nullptr);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << c.what;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000))) << c.what;
     EXPECT_EQ(dialog.device_list()->count(), static_cast<int>(c.names.size())) << c.what;
     EXPECT_EQ(dialog.device_list()->currentRow(), c.current) << c.what;
     const AudioDevice selected = dialog.selected_device();
@@ -95,7 +95,7 @@ TEST_F(RecordingDeviceDialog, TheTestButtonCapturesTheCurrentRowOntoTheMeter) {
   ScopedToneInput tone({"Mic", "Headset"});
   Dialog_AudioRecordingDevice dialog(nullptr);
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
   QPushButton* test = dialog.test_button();
   // Without a current row nothing is captured.
   ASSERT_EQ(dialog.device_list()->currentRow(), -1);

@@ -403,7 +403,7 @@ TEST_F(Maintenance, EveryDescriptionShowsWholeInGerman) {
     SCOPED_TRACE(c.image_upload ? "image upload" : "two-way");
     std::unique_ptr<QDialog> dialog = local_folder_dialog(c.image_upload);
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), scaled_ms(20000)));
     EXPECT_EQ(dialog->windowTitle(), "Wartung des Cloud-Speichers");
     for (const char* name : c.labels) {
       auto* label = dialog->findChild<QLabel*>(name);

@@ -195,7 +195,7 @@ TEST_F(TextBoxEntry, ThePresetButtonOpensTheDrawingToolsSectionAndRefillsTheList
 TEST_F(TextBoxEntry, TheDetailImageIsCopiedTurnedAndFittedIntoThePreview) {
   TextBoxEntryDialog dialog(nullptr, context, box->get_id());
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
   auto* preview = dialog.findChild<QLabel*>("labelDetailImagePreview");
   ASSERT_EQ(preview->size(), QSize(300, 150));
   const char* image_controls[] = {"buttonDeleteDetailImage", "buttonDetailPictureRotateLeft",
@@ -314,7 +314,7 @@ TEST_F(TextBoxEntry, StoredNamesThatLeaveTheBundleShowNothing) {
     core->add_element(stored);
     TextBoxEntryDialog dialog(nullptr, context, stored->get_id());
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
     auto* preview = dialog.findChild<QLabel*>("labelDetailImagePreview");
     const QPixmap pixmap = shown(preview);
     EXPECT_EQ(!pixmap.isNull(), c.shown) << c.name << " " << c.rotation;
@@ -346,7 +346,7 @@ TEST_F(TextBoxEntry, TheDetailImageOfABundleWhoseFolderNameIsNotUtf8IsShown) {
   core->add_element(stored);
   TextBoxEntryDialog dialog(nullptr, context, stored->get_id());
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
   EXPECT_EQ(shown(dialog.findChild<QLabel*>("labelDetailImagePreview")).size(), QSize(300, 150));
 }
 

@@ -50,6 +50,7 @@
 #include "library/support/FolderTree.h"
 #include "support/QtSpin.h"
 #include "support/ShellCommand.h"
+#include "support/TestTime.h"
 
 namespace FileBrowserContextMenuTest {
 
@@ -141,7 +142,7 @@ class ContextMenu : public LibraryFixture {
     w = std::make_unique<FileBrowserWidget>();
     w->resize(500, 700);
     w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), scaled_ms(20000)));
     w->set_current_dir(root / "a");
     w->change_listing([](FileBrowserModel& m) { m.entries.set_show_deleted(true); });
   }

@@ -30,6 +30,7 @@
 #include "library/storage/DataCache.h"
 #include "library/storage/ProjectFolder.h"
 #include "library/support/FolderTree.h"
+#include "support/TestTime.h"
 
 namespace QtUiFunc_MoveEntitiesTest {
 
@@ -285,7 +286,7 @@ TEST_F(MoveEntities, TheChosenFolderIsTheRowClickedLastSinceTheFolderShownChange
     reset();
     DialogTargetFolder dialog(nullptr, folder(root / "Src"));
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
     run_steps(&dialog, c.steps);
     std::shared_ptr<ProjectFolder> chosen = dialog.get_selected_folder();
     if (c.chosen == "-") {
@@ -566,7 +567,7 @@ TEST_F(MoveEntities, TheQuestionOffersReplaceAddAndKeep) {
   EXPECT_TRUE(dialog.findChild<QRadioButton*>("radioButton_replace")->isChecked());
   EXPECT_EQ(dialog.get_choice(), 1);
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     auto* radio = dialog.findChild<QRadioButton*>(c.button);

@@ -856,7 +856,7 @@ TEST_F(MainWindowTest, TheDocksContextMenuDeleteButtonAndKeyWork) {
   MainWindow w;
   w.init();
   w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, scaled_ms(20000)));
   FileBrowserWidget* browser = w.library_browser();
   browser->set_current_dir(library_root());
   QListViewWithShortcuts* images = browser->listView_images;

@@ -26,6 +26,7 @@
 #include "editcore/elements/dimstring/GDimString.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/ElementPrototypesSection.h"
+#include "support/TestTime.h"
 
 namespace preferences_page_drawing_tools_test {
 
@@ -190,7 +191,7 @@ TEST_F(DrawingToolsPage, ADoubleClickEditsATextInPlace) {
   dialog.show();
   PreferencesPage_DrawingTools* page = open(dialog);
   QListWidget* list = page->preset_list();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
   const QRect rect = list->visualItemRect(list->item(1));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());

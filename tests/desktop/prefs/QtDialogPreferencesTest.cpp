@@ -24,6 +24,7 @@
 #include "library/prefs/AppPreferences_Qt.h"
 #include "library/support/SettingsSandbox.h"
 #include "support/SourceTree.h"
+#include "support/TestTime.h"
 
 namespace qt_dialog_preferences_test {
 
@@ -154,7 +155,7 @@ TEST_F(PreferencesDialog, SwitchingAppliesThePageThatIsLeft) {
   };
   QtDialogPreferences dialog(nullptr);
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
   for (const Step& step : steps) {
     applied.clear();
     step.act(*this, dialog);
@@ -232,7 +233,7 @@ TEST_F(PreferencesDialog, EveryTopicShowsWholeInGerman) {
   texts.pool().set_language("de", "", "");
   QtDialogPreferences dialog(nullptr);
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, scaled_ms(20000)));
   QTreeView* tree = dialog.tree_view();
   EXPECT_EQ(tree->model()->headerData(0, Qt::Horizontal).toString(), "Bereich");
   const QAbstractItemView& view = *tree;

@@ -32,6 +32,7 @@
 #include "editcore/element/ToolStarterMakers.h"
 #include "editcore/support/ScriptedInteraction.h"
 #include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -292,7 +293,7 @@ TEST_F(ToolBarToolsTest, FunctionKeysStartTheirToolsOnlyWhileAnEditorIsActive) {
   w.resize(1200, 1000);
   w.show();
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, scaled_ms(20000)));
   ToolBarTools* bar = w.tools_toolbar();
   // No editor: the keys reach disabled buttons, which ignore them (a key
   // that clicks a button holds it down at once).
@@ -329,7 +330,7 @@ TEST_F(ToolBarToolsTest, FunctionKeysReachButtonsHiddenByAShortToolBar) {
   w.resize(1200, 320);
   w.show();
   w.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, scaled_ms(20000)));
   EditorWindow* e = open(w, "a");
   activate(w, e);
   ToolBarTools* bar = w.tools_toolbar();

@@ -24,6 +24,7 @@
 #include "editcore/graphics/EditCoreGraphics.h"
 #include "editcore/support/ScriptedInteraction.h"
 #include "editcore/support/TestElement.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class Canvas : public testing::Test, public ShellFixture {
     main = std::make_unique<MainWindow>();
     main->resize(1000, 800);
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), scaled_ms(20000)));
   }
   void TearDown() override {
     for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;

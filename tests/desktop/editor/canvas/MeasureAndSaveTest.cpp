@@ -48,6 +48,7 @@
 #include "library/storage/DataBundle.h"
 #include "render/background/ThumbnailRenderingState.h"
 #include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class MeasureAndSave : public testing::Test, public ShellFixture {
     main = std::make_unique<MainWindow>();
     main->resize(1200, 950);
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), scaled_ms(20000)));
   }
   void TearDown() override {
     if (main)

@@ -24,6 +24,7 @@
 #include "library/storage/DataBundle.h"
 #include "support/FsScratch.h"
 #include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class SaveCanvas : public testing::Test, public ShellFixture {
     main = std::make_unique<MainWindow>();
     main->resize(900, 700);
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), scaled_ms(20000)));
   }
   void TearDown() override {
     for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;

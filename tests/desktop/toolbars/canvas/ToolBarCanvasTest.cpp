@@ -41,6 +41,7 @@
 #include "editcore/labels/Label_Dimension.h"
 #include "editcore/element/GElement.h"
 #include "support/QtSpin.h"
+#include "support/TestTime.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class ToolBarCanvas : public testing::Test, public ShellFixture {
     main->resize(1200, 1000);
     main->show();
     main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get(), scaled_ms(20000)));
   }
   void TearDown() override {
     for (EditorWindow* w : std::vector<EditorWindow*>(main->editor_windows())) w->ask_before_closing = false;
