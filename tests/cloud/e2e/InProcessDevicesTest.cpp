@@ -52,8 +52,8 @@ class SameActions : public InProcessDevices {
  public:
   explicit SameActions(uint32_t seed) : seed_(seed) {}
   void TestBody() override {
-    if (std::getenv("VINDRAL_SYNC_SCENARIO_IN_PROCESS"))
-      GTEST_SKIP() << "this build runs the scenarios in process; the release build compares the two";
+    if (std::getenv("VINDRAL_SYNC_MODEL_NO_REPLAYS"))
+      GTEST_SKIP() << "this build leaves the sequences' replays, this one too, to the release build";
     const Plans processes = plans_of(seed_, false);
     const Plans inside = plans_of(seed_, true);
     EXPECT_EQ(inside.size(), processes.size());
