@@ -163,8 +163,12 @@ class SyncModel {
   bool holds_under_other_annotation(int d, const nlohmann::json& b, const std::string& dir) const;
   // The id a copy was made of, through copies of copies; id itself when it is no copy.
   std::string source_root(const std::string& id) const;
-  // Records the source of each new id of a tree that a copy took.
-  void note_copies(const std::vector<nlohmann::json>& bundles);
+  // id, then each id it was copied from in turn; the last is empty when a
+  // source cannot be told.
+  std::vector<std::string> source_chain(const std::string& id) const;
+  // Records the source of each new id of tree t (3: the server) that a copy
+  // took; t's and the server's live bundles are still those before.
+  void note_copies(int t, const std::vector<nlohmann::json>& bundles);
   // Records the source of each new id of d's bundles that a user's file
   // manager copy took: the bundle holds the picture of either side of the copy.
   void note_user_copies(int d, const std::vector<nlohmann::json>& bundles);

@@ -79,6 +79,14 @@ bool holds_picture(const fs::path& dir) {
 
 bool is_copy_title(const std::string& title) { return title.find("conflict copy") != std::string::npos; }
 
+// Whether the elements got hold each of those of want ("a|b|", as elements_below gives them).
+bool holds_items(const std::string& got, const std::string& want) {
+  if (want.empty()) return got.empty();
+  for (size_t at = 0, end; (end = want.find('|', at)) != std::string::npos; at = end + 1)
+    if (("|" + got).find("|" + want.substr(at, end - at + 1)) == std::string::npos) return false;
+  return true;
+}
+
 // Whether a line of a run names path: the path itself, or a folder above it
 // as a whole name.
 bool names(const std::string& line, const std::string& path) {
@@ -227,7 +235,7 @@ void SyncModel::refresh_live(int d) {
     b["elements"] = it == elements.end() ? "?" : it->second;
   }
   if (!server) note_user_copies(d, out);
-  note_copies(out);
+  note_copies(d, out);
   live_[d] = out;
 }
 
@@ -274,7 +282,7 @@ void SyncModel::note_user_copies(int d, const std::vector<nlohmann::json>& bundl
   }
 }
 
-void SyncModel::note_copies(const std::vector<nlohmann::json>& bundles) {
+void SyncModel::note_copies(int t, const std::vector<nlohmann::json>& bundles) {
   // A conflict copy is made beside its bundle, under its name or title with
   // the tag; a copy the sync gave a new id keeps its title. A copy whose
   // source cannot be told counts for every id.
@@ -282,6 +290,21 @@ void SyncModel::note_copies(const std::vector<nlohmann::json>& bundles) {
     const std::string id = b["id"], title = b["title"], path = b["path"];
     if (known_.count(id) || source_of_.count(id)) continue;
     const bool conflict = is_copy_title(title);
+    if (conflict) {
+      // It keeps the version that lost: what its bundle held before the
+      // run, here or on the server. Copies of one photo share its title, so
+      // the name alone may tell the wrong one.
+      std::set<std::string> kept;
+      for (const int before : {t, kServer})
+        for (const nlohmann::json& o : live_bundles(before))
+          if (o["id"] != id && known_.count(o["id"]) && o["elements"] == b["elements"] &&
+              title.rfind(o["title"].get<std::string>() + "-", 0) == 0)
+            kept.insert(o["id"]);
+      if (kept.size() == 1) {
+        source_of_[id] = *kept.begin();
+        continue;
+      }
+    }
     std::string source, best;
     for (const nlohmann::json& o : bundles) {
       const std::string other = o["id"], other_path = o["path"], other_title = o["title"];
@@ -297,16 +320,18 @@ void SyncModel::note_copies(const std::vector<nlohmann::json>& bundles) {
   }
 }
 
-std::string SyncModel::source_root(const std::string& id) const {
-  std::string at = id;
+std::vector<std::string> SyncModel::source_chain(const std::string& id) const {
+  std::vector<std::string> chain = {id};
   for (int hop = 0; hop < 16; ++hop) {
-    auto it = source_of_.find(at);
-    if (it == source_of_.end()) return at;
-    if (it->second.empty()) return "";
-    at = it->second;
+    auto it = source_of_.find(chain.back());
+    if (it == source_of_.end()) break;
+    chain.push_back(it->second);
+    if (it->second.empty()) break;
   }
-  return at;
+  return chain;
 }
+
+std::string SyncModel::source_root(const std::string& id) const { return source_chain(id).back(); }
 
 bool SyncModel::exempt(const std::string& id) const {
   return user_deleted_.count(id) || ever_deleted_.count(id) || foreign_removed_.count(id);
@@ -336,12 +361,15 @@ bool SyncModel::kept_somewhere(const std::string& id, const std::string& field, 
   for (int t = 0; t <= kServer; ++t)
     for (const nlohmann::json& b : live_bundles(t)) {
       const std::string bid = b["id"];
-      const std::string root = source_root(bid);
+      const std::vector<std::string> chain = source_chain(bid);
       const bool self = bid == id;
-      if (!self && !root.empty() && root != id) continue;
+      if (!self && !chain.back().empty() && std::find(chain.begin(), chain.end(), id) == chain.end()) continue;
       const std::string got = b[field];
-      // A conflict copy carries the losing side, its title with the tag.
-      if (got == value || (!self && field == "title" && got.rfind(value + "-", 0) == 0)) return true;
+      // A conflict copy carries the losing side, its title with the tag;
+      // elements a user added to a copy since keep the ones it carried.
+      if (got == value || (!self && field == "title" && got.rfind(value + "-", 0) == 0) ||
+          (!self && field == "elements" && holds_items(got, value)))
+        return true;
     }
   return false;
 }
@@ -349,8 +377,10 @@ bool SyncModel::kept_somewhere(const std::string& id, const std::string& field, 
 void SyncModel::check_edits_kept() {
   // A user who deleted a copy of an id may have deleted the side it carried.
   std::set<std::string> copy_deleted;
-  for (const std::string& c : ever_deleted_)
-    if (source_of_.count(c)) copy_deleted.insert(source_root(c));
+  for (const std::string& c : ever_deleted_) {
+    const std::vector<std::string> chain = source_chain(c);
+    copy_deleted.insert(chain.begin() + 1, chain.end());
+  }
   for (const auto* wanted : {&want_title_, &want_elements_}) {
     const std::string field = wanted == &want_title_ ? "title" : "elements";
     for (const auto& [id, value] : *wanted) {
