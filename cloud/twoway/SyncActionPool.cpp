@@ -868,7 +868,8 @@ void SyncActionPool::take_what_deleted_folders_hold() {
         action.mRemote->mType == SyncEntity::kTypeFolder)
       remote_folders.insert(action.mRemote->mPath.to_string());
   }
-  const auto below_one_of = [](const std::shared_ptr<SyncEntity>& entity, const std::unordered_set<std::string>& folders) {
+  const auto below_one_of = [](const std::shared_ptr<SyncEntity>& entity,
+                               const std::unordered_set<std::string>& folders) {
     if (!entity || folders.empty()) return false;
     for (Path above = entity->mPath.get_parent(); !above.empty(); above = above.get_parent())
       if (folders.count(above.to_string())) return true;

@@ -794,8 +794,8 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
          t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Site/Sub", "fb", 10);
          t.at("Site/Sub")->mListError = std::make_shared<VNError_Cloud_FolderTreeTooDeep>("Site/Sub", "d");
        },
-       {}, {"||NOP|2", "-|Site|DELETE_REMOTE|2", "-|Site/One|DELETE_REMOTE|2", "-|Site/Sub|DELETE_REMOTE|2|skip"}, "", {},
-       {}, std::vector<std::string>{}},
+       {}, {"||NOP|2", "-|Site|DELETE_REMOTE|2", "-|Site/One|DELETE_REMOTE|2", "-|Site/Sub|DELETE_REMOTE|2|skip"},
+       "", {}, {}, std::vector<std::string>{}},
       {"its folder kept, a folder nested too deep beside it",
        [](SyncTreeBuilder& t) {
          t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10);
