@@ -1054,7 +1054,8 @@ std::vector<std::string> SyncModel::damaged_dirs() const {
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error))
-    if (it->is_directory() && damaged_.count(identity_of(it->path()))) out.push_back(fs::relative(it->path(), root).string());
+    if (it->is_directory() && damaged_.count(identity_of(it->path())))
+      out.push_back(fs::relative(it->path(), root).string());
   return out;
 }
 
