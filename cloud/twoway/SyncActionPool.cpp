@@ -850,6 +850,36 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
         skip_record_and_below(other, held[i]->error);
     }
   }
+  take_what_deleted_folders_hold();
+}
+
+void SyncActionPool::take_what_deleted_folders_hold() {
+  // A folder deleted whole takes along what the plan left out below it (a
+  // folder nested too deep, an entry that cannot be read or has a name the
+  // sync keeps): into the deleted entries, or off the server. Named as not
+  // synced, it would be named for what is gone.
+  std::unordered_set<std::string> local_folders, remote_folders;
+  for (const TwoWaySyncAction& action : mActions) {
+    if (action.mSkip) continue;
+    if (action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote &&
+        action.mLocal->mType == SyncEntity::kTypeFolder)
+      local_folders.insert(action.mLocal->mPath.to_string());
+    if (action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal &&
+        action.mRemote->mType == SyncEntity::kTypeFolder)
+      remote_folders.insert(action.mRemote->mPath.to_string());
+  }
+  const auto below_one_of = [](const std::shared_ptr<SyncEntity>& entity,
+                               const std::unordered_set<std::string>& folders) {
+    if (!entity || folders.empty()) return false;
+    for (Path above = entity->mPath.get_parent(); !above.empty(); above = above.get_parent())
+      if (folders.count(above.to_string())) return true;
+    return false;
+  };
+  for (TwoWaySyncAction& action : mActions)
+    if (action.mSkip && !action.mErrors.empty() &&
+        ((!action.mRemote && below_one_of(action.mLocal, local_folders)) ||
+         (!action.mLocal && below_one_of(action.mRemote, remote_folders))))
+      action.mErrors.clear();
 }
 
 void SyncActionPool::hold_back_other_places_of(const std::shared_ptr<SyncEntity>& kept, bool local_delete,

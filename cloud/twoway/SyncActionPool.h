@@ -187,6 +187,9 @@ class SyncActionPool {
   // below it holds, and each new folder above one that would hold nothing
   // else.
   void hold_back_other_places_of(const std::shared_ptr<SyncEntity>& kept, bool local_delete, const VNErrorPtr& error);
+  // Clears the errors of the records left out below a folder whose deletion
+  // goes ahead: they go with it.
+  void take_what_deleted_folders_hold();
   void skip_record_and_below(TwoWaySyncAction& action, const VNErrorPtr& error);
 
   // One side of a record.

@@ -309,8 +309,9 @@ void SyncModel::foreign_step() {
         // server bundle syncs, and its photo goes while the run is under way.
         // A damaged file is put back where it was damaged, never taken away.
         std::vector<std::string> bundles;
+        const std::vector<std::string> damaged = damaged_dirs();
         for (const std::string& dir : server_dirs(true))
-          if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(dir, x); }))
+          if (std::none_of(damaged.begin(), damaged.end(), [&](const std::string& x) { return is_below(dir, x); }))
             bundles.push_back(dir);
         if (bundles.empty()) break;
         const int d = source_.number(0, 2);
@@ -411,7 +412,7 @@ bool SyncModel::foreign_damaged_file() {
   const bool root = description && chance(20) && fs::is_regular_file((scenario_.server_tree / kDescription).to_string());
   if (targets.empty() && !root) return false;
   const std::string dir = root ? "" : pick(targets);
-  if (!root) damaged_.insert(dir);
+  if (!root) note_damaged(dir);
   const Path file = root ? scenario_.server_tree / kDescription
                          : scenario_.server_tree / dir / (description ? kDescription : kAnnotation);
   return damage(file, dir.empty() ? "the data root" : dir);
@@ -491,8 +492,9 @@ bool SyncModel::foreign_moved_and_damaged() {
   // annotation or description damaged, emptied or gone.
   const bool bundle = chance(60);
   std::vector<std::string> from;
+  const std::vector<std::string> damaged = damaged_dirs();
   for (const std::string& dir : server_dirs(bundle))
-    if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(x, dir) || is_below(dir, x); }))
+    if (std::none_of(damaged.begin(), damaged.end(), [&](const std::string& x) { return is_below(x, dir) || is_below(dir, x); }))
       from.push_back(dir);
   if (from.empty()) return false;
   const std::string entry = pick(from);
@@ -506,7 +508,7 @@ bool SyncModel::foreign_moved_and_damaged() {
   std::error_code error;
   fs::rename((scenario_.server_tree / entry).to_string(), (scenario_.server_tree / to).to_string(), error);
   if (error) return false;
-  damaged_.insert(to);
+  note_damaged(to);
   note_moved_out_of_sight(to);
   const Path file = scenario_.server_tree / to / (bundle ? kAnnotation : kDescription);
   note("server: " + entry + " moved to " + to);
@@ -533,8 +535,9 @@ bool SyncModel::foreign_annotation_away() {
   // A bundle whose annotation is away: its copies alone, or the litter of a
   // network storage or file manager beside its photo.
   std::vector<std::string> bundles;
+  const std::vector<std::string> damaged = damaged_dirs();
   for (const std::string& dir : server_dirs(true))
-    if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(dir, x); }))
+    if (std::none_of(damaged.begin(), damaged.end(), [&](const std::string& x) { return is_below(dir, x); }))
       bundles.push_back(dir);
   if (bundles.empty()) return false;
   const std::string bundle = pick(bundles);
@@ -542,7 +545,7 @@ bool SyncModel::foreign_annotation_away() {
   const Path annotation = dir / kAnnotation;
   const std::string bytes = read_bytes(annotation), stale = stale_copy(annotation);
   if (!take_away(annotation, bundle)) return false;
-  damaged_.insert(bundle);
+  note_damaged(bundle);
   std::string made;
   if (chance(50)) {
     // Two copies, one of them older; neither is the annotation.
@@ -599,9 +602,10 @@ bool SyncModel::foreign_loose_picture() {
 
 bool SyncModel::foreign_description_gone() {
   std::vector<std::string> folders;
+  const std::vector<std::string> damaged = damaged_dirs();
   for (const std::string& dir : server_dirs(false))
     if (fs::is_regular_file((scenario_.server_tree / dir / kDescription).to_string()) &&
-        std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& x) { return is_below(dir, x); }))
+        std::none_of(damaged.begin(), damaged.end(), [&](const std::string& x) { return is_below(dir, x); }))
       folders.push_back(dir);
   if (folders.empty()) return false;
   const std::string folder = pick(folders);
@@ -610,7 +614,7 @@ bool SyncModel::foreign_description_gone() {
   const std::string bytes = read_bytes(file);
   const std::string identity = identity_of((scenario_.server_tree / folder).to_string());
   fs::remove(file.to_string());
-  damaged_.insert(folder);
+  note_damaged(folder);
   undo_.push_back({"server: put back the description of " + folder, [this, identity, bytes] {
                      // Into that folder while it is one (a new folder that took its inode
                      // number is born later): no
@@ -761,8 +765,9 @@ bool SyncModel::foreign_nesting() {
 bool SyncModel::foreign_bad_name() {
   // A damaged file is put back where it was made.
   std::vector<std::string> bundles;
+  const std::vector<std::string> damaged = damaged_dirs();
   for (const std::string& dir : server_dirs(chance(70)))
-    if (std::none_of(damaged_.begin(), damaged_.end(), [&](const std::string& d) { return is_below(d, dir); }))
+    if (std::none_of(damaged.begin(), damaged.end(), [&](const std::string& d) { return is_below(d, dir); }))
       bundles.push_back(dir);
   if (bundles.empty()) return false;
   const std::string bundle = pick(bundles);
@@ -1034,6 +1039,24 @@ fs::path SyncModel::find_server_dir(const std::function<bool(const fs::path&)>& 
     if (match(it->path())) return it->path();
   }
   return fs::path();
+}
+
+void SyncModel::note_damaged(const std::string& dir) {
+  const std::string identity = identity_of((scenario_.server_tree / dir).to_string());
+  if (!identity.empty()) damaged_.insert(identity);
+}
+
+std::vector<std::string> SyncModel::damaged_dirs() const {
+  // By identity: a rename above a damaged directory, pushed or the other
+  // system's, must not make it a bundle another step may take its file from.
+  std::vector<std::string> out;
+  const fs::path root = scenario_.server_tree.to_string();
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    if (it->is_directory() && damaged_.count(identity_of(it->path())))
+      out.push_back(fs::relative(it->path(), root).string());
+  return out;
 }
 
 fs::path SyncModel::find_library_dir(int d, const std::string& identity, const std::string& name) const {

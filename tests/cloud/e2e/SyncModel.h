@@ -239,6 +239,10 @@ class SyncModel {
   static std::string sibling_identity(const std::filesystem::path& dir, const std::string& name);
   // Whether dir holds the file of that identity.
   static bool holds_identity(const std::filesystem::path& dir, const std::string& identity);
+  // Records the server directory dir (relative) as one whose file was damaged.
+  void note_damaged(const std::string& dir);
+  // The server directories whose file was damaged, relative, where they are now.
+  std::vector<std::string> damaged_dirs() const;
   // The first server directory, the data directory too, that match takes;
   // empty when none does.
   std::filesystem::path find_server_dir(const std::function<bool(const std::filesystem::path&)>& match) const;
@@ -282,7 +286,7 @@ class SyncModel {
   // Per id, the identity of the server directory that last held it live.
   std::map<std::string, std::string> server_places_;
   std::vector<Undo> undo_;
-  std::set<std::string> damaged_;  // server directories whose file was damaged
+  std::set<std::string> damaged_;  // identities of the server directories whose file was damaged
   // Server folders the devices may not list though they run as root:
   // "device:inode" each, for VINDRAL_SYNC_UNLISTABLE.
   std::set<std::string> unlistable_;

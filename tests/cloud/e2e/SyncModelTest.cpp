@@ -419,6 +419,20 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
      "which the model could no longer put back: taken for one it had",
      3, 19},
+    {Backend::filesystem, 7254,
+     "(a false finding) an annotation another system emptied in a folder it moved, whose folder a device then "
+     "moved: taken away and put back empty by another step of that system's, the emptied file was never mended "
+     "and every device rightly named it to the end, taken for runs that never settle",
+     3, 20},
+    {Backend::filesystem, 7320,
+     "(a false finding) an annotation another system emptied in a folder a device then renamed, which went again "
+     "before a download and came back empty: never mended, it was named to the end, taken for runs that never "
+     "settle",
+     3, 21},
+    {Backend::filesystem, 7285,
+     "a folder moved on a device into a chain of folders another system made, too deep there, which went with "
+     "the chain into the deleted entries once that system removed it, while the run named it as not synced",
+     3},
 };
 
 class OnceFoundSequence : public Model {

@@ -274,6 +274,39 @@ TEST_P(Scenario, APhotoAddedInAFolderAnotherDeviceDeletedReachesItInThatFolder) 
   EXPECT_EQ(check(kept), "ok\n");
 }
 
+// A bundle 256 folders deep, synced by both devices; another system makes a
+// folder beside it on the server, and B's user one in B's library, each
+// deeper than the sync follows. A deletes the top folder: its run takes it
+// off the server whole, B's run into B's deleted entries whole, and neither
+// names the folder too deep that went with it as not synced.
+TEST_P(Scenario, AFolderDeletedWholeTakesAlongWhatLiesTooDeepInIt) {
+  std::string deepest = "d";
+  for (int i = 1; i < 256; ++i) deepest += "/d";
+  const std::string deep = add(a, deepest, "Deep");
+  ASSERT_FALSE(deep.empty());
+  expect_synced(a);
+  expect_synced(b);
+  ASSERT_TRUE(fs::is_regular_file((b.library / deep / "image.jpg").to_string()));
+  ASSERT_TRUE(fs::create_directory((server_tree / deepest / "x").to_string()));
+  hand_over(server_tree / deepest / "x", server_tree);
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  ASSERT_TRUE(fs::create_directory((b.library / deepest / "x").to_string()));
+  EXPECT_EQ(edit(b, {"describe", deepest + "/x", "Too deep"}), "");
+  EXPECT_EQ(edit(a, {"delete", "d"}), "");
+  const std::string said = "which lies more than 256 folders deep; the folder is not synced.";
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_TRUE(r.ok()) << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, said), 0) << d->name << ": " << describe(r);
+  }
+  EXPECT_FALSE(fs::exists((server_tree / "d").to_string()));
+  const std::map<std::string, std::string> in_b = entries_of(*this, b);
+  EXPECT_EQ(in_b.count("d") ? in_b.at("d") : "absent", "marked");
+  EXPECT_EQ(in_b.count(deep) ? in_b.at(deep) : "absent", "deleted");
+  EXPECT_TRUE(fs::is_directory((b.library / deepest / "x").to_string()));
+  for (const Device* d : {&a, &b}) expect_synced(*d);
+}
+
 TEST_P(Scenario, AFolderDeletedInBStaysInAWithoutDeleteLocal) {
   const nlohmann::json first = start_two_libraries();
   const std::string hut = id_titled(first, "Hut");

@@ -26,6 +26,7 @@
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/synctree/VNError_Cloud_FolderAtSyncFile.h"
 #include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
@@ -599,6 +600,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::string holder;                                       // what holds the first held-back deletion
     std::vector<SyncStateItem> more = {};                     // records besides those of Site
     std::vector<std::string> server_files = {};               // what a listing of the server shows
+    std::optional<std::vector<std::string>> named = std::nullopt;  // the records whose errors the run names
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -776,6 +778,31 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/One|-|DELETE_LOCAL|2", "-|Other|PULL_NEW|1|skip",
         "-|Other/Two|PULL_NEW|1|skip"},
        ""},
+      // What the plan leaves out below a proven folder goes with it, unnamed:
+      // a folder nested too deep in the library, or on the server where the
+      // library deleted the folder.
+      {"gone from the server, a folder nested too deep in it",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Site/Sub", "fb", 10);
+         t.at("Site/Sub")->mListError = std::make_shared<VNError_Cloud_FolderTreeTooDeep>("Site/Sub", "d");
+       },
+       [](SyncTreeBuilder&) {}, {},
+       {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/One|-|DELETE_LOCAL|2", "Site/Sub|-|DELETE_LOCAL|2|skip"}, "", {}, {},
+       std::vector<std::string>{}},
+      {"deleted in the library, a folder nested too deep in it on the server", [](SyncTreeBuilder&) {},
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Site/Sub", "fb", 10);
+         t.at("Site/Sub")->mListError = std::make_shared<VNError_Cloud_FolderTreeTooDeep>("Site/Sub", "d");
+       },
+       {}, {"||NOP|2", "-|Site|DELETE_REMOTE|2", "-|Site/One|DELETE_REMOTE|2", "-|Site/Sub|DELETE_REMOTE|2|skip"},
+       "", {}, {}, std::vector<std::string>{}},
+      {"its folder kept, a folder nested too deep beside it",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10);
+         t.at("Site/Sub")->mListError = std::make_shared<VNError_Cloud_FolderTreeTooDeep>("Site/Sub", "d");
+       },
+       site, {}, {"||NOP|2", "Site|Site|NOP|0", "Site/Sub|-|DELETE_LOCAL|2|skip", "-|Site/One|DELETE_REMOTE|2"}, "", {},
+       {}, std::vector<std::string>{"Site/Sub|-"}},
       // The scan never lists a folder of a name the sync keeps.
       {"a folder of an unfinished upload's name could hold it", site,
        [](SyncTreeBuilder& t) {
@@ -980,6 +1007,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       for (const VNErrorPtr& e : a.mErrors)
         if (!held) held = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(e.get());
     EXPECT_EQ(held ? held->get_holder() : "", c.holder) << c.name;
+    if (c.named) {
+      std::vector<std::string> named;
+      for (const TwoWaySyncAction& a : pool.get_actions())
+        if (!a.mErrors.empty())
+          named.push_back((a.mLocal ? a.mLocal->mPath.to_string() : "-") + "|" +
+                          (a.mRemote ? a.mRemote->mPath.to_string() : "-"));
+      EXPECT_EQ(named, *c.named) << c.name;
+    }
     // A held-back deletion leaves the entry's last sync as it was.
     EXPECT_EQ(state->find_item_by_path(Path("Site/One"))->last_sync, 70) << c.name;
   }
