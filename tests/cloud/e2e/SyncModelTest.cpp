@@ -419,6 +419,14 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
      "which the model could no longer put back: taken for one it had",
      3, 19},
+    {Backend::webdav, 949,
+     "(a false finding) a photo no device had held, of which another system had left only an older copy of its "
+     "annotation: taken for a newer version read over",
+     3, 21},
+    {Backend::webdav, 683,
+     "(a false finding) another system's copy of an annotation in a folder at the cache's place that it renamed "
+     "since: the clean-up looked for it at its old place, where the cache's file stood by then, and stopped",
+     3, 16},
 };
 
 class OnceFoundSequence : public Model {
