@@ -419,6 +419,10 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
      "which the model could no longer put back: taken for one it had",
      3, 19},
+    {Backend::filesystem, 7529,
+     "a photo its user deleted on a device while another system had left only an older copy of its annotation on "
+     "the server, which the device took back from that copy",
+     3, 23},
     {Backend::webdav, 949,
      "(a false finding) a photo no device had held, of which another system had left only an older copy of its "
      "annotation: taken for a newer version read over",
