@@ -125,8 +125,9 @@ class SyncEntityTree {
   std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path,
                                                          const std::unordered_set<std::string>& were_bundles = {});
   // What the server scan takes from this computer before it starts: the
-  // newest annotation time of each id the library local holds (an
-  // annotation file of another name older than that is never taken), and
+  // newest annotation time of each id the library local holds and the
+  // recorded time of each entry of state that local no longer holds (an
+  // annotation file of another name older than either is never taken), and
   // the server paths that state pairs with a readable bundle of local (a
   // kind carried to a directory that lost its annotation). state may be empty.
   void take_library_knowledge(const SyncEntityTree& local, const std::shared_ptr<SyncStateDatabase>& state);
@@ -258,7 +259,8 @@ class SyncEntityTree {
   // Appends a loose file entity (mLooseFile, error as mListError) at file,
   // linked into folder.
   void add_loose_file(const std::shared_ptr<SyncEntity>& folder, const Path& file, const VNErrorPtr& error);
-  // Whether the library holds a newer annotation of bundle's id.
+  // Whether the library holds a newer annotation of bundle's id, or the
+  // state a newer record of bundle's server path whose library entry is gone.
   bool is_older_than_library_copy(const SyncEntity& bundle) const;
   // add_item_for_remote_folder for one folder only. What the server answers
   // for but cannot give (a folder it refuses to list, a description or an
@@ -286,8 +288,10 @@ class SyncEntityTree {
   // Path text -> the first entity of mEntries with that path.
   std::unordered_map<std::string, std::shared_ptr<SyncEntity>> index_;
   std::vector<Path> list_again_;  // of the loaded cache, see get_paths_to_list_again
-  // Of take_library_knowledge: id -> newest library annotation time, and
-  // the server paths of the library's synced bundles.
+  // Of take_library_knowledge: id -> newest library annotation time, the
+  // server paths of the library's synced bundles, and server path -> the
+  // recorded time of each state item whose library entry is gone.
   std::unordered_map<std::string, int64_t> library_bundle_times_;
   std::unordered_set<std::string> synced_bundles_;
+  std::unordered_map<std::string, int64_t> recorded_times_;
 };

@@ -70,6 +70,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   last_edit_second_.assign(devices_.size(), 0);
   last_run_at_.assign(devices_.size(), 0);
   moved_out_of_sight_.assign(devices_.size(), {});
+  held_.assign(devices_.size(), {});
   live_.assign(devices_.size() + 1, {});
   server_ = nlohmann::json::array();
 }
@@ -396,7 +397,8 @@ bool SyncModel::foreign_second_annotation() {
   const bool stale = chance(50);
   write_bytes(copy, stale ? stale_copy(scenario_.server_tree / bundle / kAnnotation)
                           : read_bytes(scenario_.server_tree / bundle / kAnnotation));
-  undo_.push_back({"server: remove " + bundle + "/" + name, [copy] { fs::remove(copy.to_string()); }});
+  const std::string identity = identity_of(copy.to_string());
+  undo_.push_back({"server: remove " + bundle + "/" + name, [this, name, identity] { remove_server_file(name, identity); }});
   after_foreign_write(copy);
   note("server: a second annotation " + bundle + "/" + name + (stale ? ", older and retitled" : ""));
   return true;
@@ -589,9 +591,8 @@ bool SyncModel::foreign_loose_picture() {
   const std::string name = picture.get_last_part();
   const bool own_folder = in.rfind("Loose", 0) == 0;
   undo_.push_back({"server: remove " + name, [this, identity, name, own_folder] {
-                     const fs::path at = find_server_dir([&](const fs::path& d) { return identity_of(d / name) == identity; });
+                     const fs::path at = remove_server_file(name, identity);
                      if (at.empty()) return;
-                     fs::remove(at / name);
                      // A folder made for the picture goes with it when it holds nothing else.
                      std::error_code error;
                      if (own_folder && fs::is_empty(at, error)) fs::remove(at, error);
@@ -741,7 +742,9 @@ bool SyncModel::foreign_mark() {
   const std::string bundle = pick(bundles);
   const Path mark = scenario_.server_tree / bundle / ".vindral-deleted";
   write_bytes(mark, "1");
-  undo_.push_back({"server: remove " + bundle + "/.vindral-deleted", [mark] { fs::remove(mark.to_string()); }});
+  const std::string identity = identity_of(mark.to_string());
+  undo_.push_back({"server: remove " + bundle + "/.vindral-deleted",
+                   [this, identity] { remove_server_file(".vindral-deleted", identity); }});
   after_foreign_write(mark);
   note("server: the deletion mark in " + bundle);
   return true;
@@ -1057,6 +1060,14 @@ std::vector<std::string> SyncModel::damaged_dirs() const {
     if (it->is_directory() && damaged_.count(identity_of(it->path())))
       out.push_back(fs::relative(it->path(), root).string());
   return out;
+}
+
+fs::path SyncModel::remove_server_file(const std::string& name, const std::string& identity) {
+  const fs::path at =
+      find_server_dir([&](const fs::path& d) { return !identity.empty() && identity_of(d / name) == identity; });
+  std::error_code error;
+  if (!at.empty()) fs::remove(at / name, error);
+  return at;
 }
 
 fs::path SyncModel::find_library_dir(int d, const std::string& identity, const std::string& name) const {

@@ -246,6 +246,10 @@ class SyncModel {
   // The first server directory, the data directory too, that match takes;
   // empty when none does.
   std::filesystem::path find_server_dir(const std::function<bool(const std::filesystem::path&)>& match) const;
+  // Removes the server file of that name and identity wherever a rename took
+  // it since (its own or a folder's above it); returns the directory it was
+  // in, empty when it is nowhere (the clean-up's sweep then finds it by name).
+  std::filesystem::path remove_server_file(const std::string& name, const std::string& identity);
   // Waits until the clock's second has passed that of the device's last run
   // and that of every other device's last edit: the sync tells versions by
   // their whole-second times, so two devices' edits of one photo in one
@@ -282,6 +286,10 @@ class SyncModel {
   int runs_ = 0;
   std::vector<int> last_run_at_;
   std::vector<std::set<std::string>> moved_out_of_sight_;
+  // Per device, every id it held; and the older copy's title a device took
+  // for an id it held first that way (a lone copy is the annotation then).
+  std::vector<std::set<std::string>> held_;
+  std::map<std::pair<int, std::string>, std::string> first_stale_;
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   // Per id, the identity of the server directory that last held it live.
   std::map<std::string, std::string> server_places_;

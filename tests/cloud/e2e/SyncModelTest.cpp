@@ -433,6 +433,18 @@ const OnceFound kOnceFound[] = {
      "a folder moved on a device into a chain of folders another system made, too deep there, which went with "
      "the chain into the deleted entries once that system removed it, while the run named it as not synced",
      3},
+    {Backend::filesystem, 7529,
+     "a photo its user deleted on a device while another system had left only an older copy of its annotation on "
+     "the server, which the device took back from that copy",
+     3, 23},
+    {Backend::webdav, 949,
+     "(a false finding) a photo no device had held, of which another system had left only an older copy of its "
+     "annotation: taken for a newer version read over",
+     3, 21},
+    {Backend::webdav, 683,
+     "(a false finding) another system's copy of an annotation in a folder at the cache's place that it renamed "
+     "since: the clean-up looked for it at its old place, where the cache's file stood by then, and stopped",
+     3, 16},
 };
 
 class OnceFoundSequence : public Model {

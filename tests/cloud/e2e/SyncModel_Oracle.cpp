@@ -149,8 +149,11 @@ void SyncModel::refresh_device(int d) {
   const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
   listings_[d] = listing.is_array() ? listing : nlohmann::json::array();
   refresh_live(d);
-  for (const nlohmann::json& b : live_bundles(d))
-    known_.emplace(b["id"], b["title"].get<std::string>() + " at " + b["path"].get<std::string>() + " on " + devices_[d].name);
+  for (const nlohmann::json& b : live_bundles(d)) {
+    const std::string id = b["id"], title = b["title"];
+    known_.emplace(id, title + " at " + b["path"].get<std::string>() + " on " + devices_[d].name);
+    if (held_[d].insert(id).second && title.rfind(kStaleTitle, 0) == 0) first_stale_[{d, id}] = title;
+  }
 }
 
 void SyncModel::refresh_server() {
@@ -349,12 +352,16 @@ void SyncModel::check_nothing_lost() {
   }
   check_edits_kept();
   check_own_files();
-  // An older copy of an annotation beside it, or among copies of it, is never read as it.
+  // An older copy of an annotation beside it, or among copies of it, is never
+  // read as it; a lone one is, by a device that never held a newer version.
   for (int d = 0; d < 3; ++d)
-    for (const nlohmann::json& b : live_bundles(d))
-      if (b["title"].get<std::string>().rfind(kStaleTitle, 0) == 0)
+    for (const nlohmann::json& b : live_bundles(d)) {
+      const std::string title = b["title"];
+      const auto first = first_stale_.find({d, b["id"].get<std::string>()});
+      if (title.rfind(kStaleTitle, 0) == 0 && (first == first_stale_.end() || first->second != title))
         fault("stale", devices_[d].name + " took another system's older copy of an annotation: " + b.dump(),
               devices_[d].name + b["id"].get<std::string>());
+    }
 }
 
 bool SyncModel::kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const {

@@ -2120,6 +2120,46 @@ TEST_P(Scenario, ACopyOfTheAnnotationInAnotherLetterCaseIsNeverRead) {
   }
 }
 
+// A photo deleted on a device while another system left only an older copy
+// of its annotation on the server: the device names the copy and never
+// takes the photo back from it; once the annotation is back, the deletion
+// goes ahead on every device.
+TEST_P(Scenario, APhotoDeletedWhileOnlyAnOlderCopyOfItsAnnotationStandsIsNotTakenBack) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Site", "Two");
+  ASSERT_FALSE(one.empty());
+  expect_synced(a);
+  expect_synced(b);
+  const Path on_server = server_tree / one;
+  fs::copy_file((on_server / "annotation.vnm").to_string(), (on_server / "backup.vnm").to_string());
+  give_to_server(server_tree, on_server / "backup.vnm");
+  next_second();
+  EXPECT_EQ(edit(b, {"title", one, "BEdit"}), "");
+  expect_synced(b);
+  expect_synced(a);
+  ASSERT_TRUE(holds_title(*this, a, "BEdit"));
+  const Path away = server_tree / "annotation.away";
+  fs::rename((on_server / "annotation.vnm").to_string(), away.to_string());
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(a, {"delete", one}), "");
+  next_second();
+  const RunOutcome r = sync(a);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  EXPECT_EQ(named(r, "The server file '" + one + "/backup.vnm' is older than this computer's copy"), 1) << describe(r);
+  EXPECT_FALSE(holds_title(*this, a, "One")) << describe(r);
+  EXPECT_EQ(entries_of(*this, a).count(one), 0u) << describe(r);
+  fs::rename(away.to_string(), (on_server / "annotation.vnm").to_string());
+  fs::remove((on_server / "backup.vnm").to_string());
+  remove_server_cache(server_tree);
+  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    EXPECT_FALSE(holds_title(*this, *d, "One")) << d->name;
+    EXPECT_FALSE(holds_title(*this, *d, "BEdit")) << d->name;
+    EXPECT_TRUE(holds_title(*this, *d, "Two")) << d->name;
+  }
+  EXPECT_FALSE(fs::exists(on_server.to_string()));
+}
+
 // A damaged description of the data root blocks only itself: it is named at
 // every run and stays as it is, and the folders below sync both ways.
 TEST_P(Scenario, ADamagedRootDescriptionBlocksOnlyItself) {

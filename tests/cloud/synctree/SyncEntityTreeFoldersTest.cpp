@@ -26,6 +26,7 @@
 #include "cloud/support/CountingFakeStorage.h"
 #include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncSandbox.h"
+#include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_ServerTreeTooDeep.h"
@@ -245,6 +246,16 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   ASSERT_TRUE(other);
   put_folder("Lone");
   write_bytes(server() / "Lone" / "Photo.vnm", bytes_of(Path(other->get_annotation_file_path())));
+  // The same against this computer's record of a photo its user deleted
+  // here: older than that, never taken; of that time, the photo's.
+  for (const char* rel : {"Gone", "Kept"}) {
+    put_bundle(rel);
+    fs::rename((server() / rel / vnm).to_string(), (server() / rel / "backup.vnm").to_string());
+  }
+  auto state = std::make_shared<SyncStateDatabase>("folders-test");
+  const int64_t recorded = bundle->get_vnm_file()->last_modification;
+  state->set_item({recorded + 1, Path("Old/Gone"), Path("Old/Gone"), Path("Gone"), recorded + 1});
+  state->set_item({recorded, Path("Old/Kept"), Path("Old/Kept"), Path("Kept"), recorded});
   put_folder("Notes");
   write_text(server() / "Notes" / "readme.txt", "notes");
   // Letter case does not matter.
@@ -264,7 +275,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   newer->mTimestamp = other->get_vnm_file()->last_modification + 1;
   library_tree.add_entry(newer);
   SyncEntityTree tree;
-  tree.take_library_knowledge(library_tree, nullptr);
+  tree.take_library_knowledge(library_tree, state);
   std::vector<std::vector<int>> progress;
   auto listener = tree.mScanProgressListeners.subscribe(
       [&](int b, int f, int e, int p) { progress.push_back({b, f, e, p}); });
@@ -277,6 +288,10 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   bundle_files.insert(bundle_files.end(), referenced.begin(), referenced.end());
   std::vector<std::string> caps_files = bundle_files;
   caps_files[0] = "Annotation.VNM";
+  std::vector<std::string> kept_files = bundle_files;
+  kept_files[0] = "backup.vnm";
+  std::vector<std::string> gone_files = kept_files;
+  std::sort(gone_files.begin(), gone_files.end());
   std::vector<std::string> two_files = {"annotation.vnm", "project.ifd"};
   two_files.insert(two_files.end(), referenced.begin(), referenced.end());
   std::sort(two_files.begin(), two_files.end());
@@ -301,6 +316,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"holiday.jpg", {1, false, "holiday.jpg", {"holiday.jpg"}, ""}},
                      {"Cased", {1, false, "Bridge", bundle_files, ""}},
                      {"Lone", {1, false, "Lone", {"Photo.vnm"}, ""}},
+                     {"Gone", {1, false, "Gone", gone_files, ""}},
+                     {"Kept", {1, false, "Bridge", kept_files, ""}},
                      {"Notes", {0, false, "Notes", {}, ""}},
                      {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
                      {"Caps", {1, false, "Bridge", caps_files, ""}},
@@ -309,14 +326,14 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Nothing is deleted, another system's unfinished upload neither.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
   EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 12);
+  EXPECT_EQ(tree.mNumDataBundles, 14);
   EXPECT_EQ(tree.mNumFolders, 9);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle and per subfolder of a bundle, one
   // download per description and bundle that is read.
-  EXPECT_EQ(counting->listings, 24);
-  EXPECT_EQ(counting->downloads, 9);
+  EXPECT_EQ(counting->listings, 26);
+  EXPECT_EQ(counting->downloads, 11);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
             "not synced.");
@@ -332,6 +349,10 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   EXPECT_EQ(tree.find_entry(Path("Lone"))->mListError->get_message(),
             "The server file 'Lone/Photo.vnm' is older than this computer's copy of its photo, and no "
             "'annotation.vnm' stands beside it; its folder is not synced.");
+  EXPECT_EQ(tree.find_entry(Path("Gone"))->mListError->get_message(),
+            "The server file 'Gone/backup.vnm' is older than this computer's copy of its photo, and no "
+            "'annotation.vnm' stands beside it; its folder is not synced.");
+  EXPECT_FALSE(tree.find_entry(Path("Kept"))->mListError);
   EXPECT_EQ(tree.find_entry(Path("Holder"))->mListError->get_message(),
             "The server bundle 'Holder' holds the folder 'Holder/Moved' with photos or folders of its own; the bundle "
             "is not synced until that folder is moved out of it.");
@@ -378,8 +399,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 15}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{12, 9, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 17}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{14, 9, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 
