@@ -419,6 +419,14 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
      "which the model could no longer put back: taken for one it had",
      3, 19},
+    {Backend::filesystem, 7619,
+     "a photo another system moved into a server folder named like an unfinished upload that stood there when the "
+     "devices last synced the photo, which they deleted as gone though no scan had looked inside",
+     3, 20},
+    {Backend::filesystem, 7909,
+     "a photo moved in one library while its own server directory could not be listed, pushed as new at its new "
+     "place, which another device then held twice",
+     3, 20},
 };
 
 class OnceFoundSequence : public Model {
