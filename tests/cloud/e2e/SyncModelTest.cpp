@@ -427,6 +427,10 @@ const OnceFound kOnceFound[] = {
      "a photo moved in one library while its own server directory could not be listed, pushed as new at its new "
      "place, which another device then held twice",
      3, 20},
+    {Backend::filesystem, 7228,
+     "(a false finding) a photo another device pushed into a server folder that this library had renamed to a name "
+     "the sync keeps, left out of the refused folder the run named, taken for one left out without a word",
+     3, 9},
 };
 
 class OnceFoundSequence : public Model {
