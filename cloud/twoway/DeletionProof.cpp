@@ -160,9 +160,14 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   // anything since, however long it has been dark; one never listed (a
   // volume's lost+found) is told by the time below.
   if (is_unlistable(suspect) && synced_here(suspect, on_server)) return true;
-  // What stood there when the entry was last seen on both sides is another entry.
+  // What stood there when the entry was last seen on both sides is another
+  // entry; but a server folder of a name the sync keeps is never walked, so
+  // the entry may have been moved into it since, however long it stood
+  // there: its listing below tells.
+  const bool unwalked =
+      on_server && suspect.mType == SyncEntity::kTypeFolder && SyncOwnedNames::is_reserved(suspect.mPath);
   const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
-  if (!met || *met <= item.last_sync) return false;
+  if (!unwalked && (!met || *met <= item.last_sync)) return false;
   if (is_unlistable(suspect)) return true;
   // A folder moved with the entry in it keeps it: what the scan read below
   // the suspect may hold the entry under its own id.
@@ -235,7 +240,8 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
     for (const SyncEntityFile& file : pushed.mFiles)
       if (is_picture(file) && holds_file(*suspect, file.mFilename, true)) return suspect->mPath;
   }
-  // Nothing below a folder that cannot be listed is known, but a move keeps the name.
+  // Nothing at or below a folder that cannot be listed is known (the photo's
+  // own server directory, say), but a move keeps the name.
   if (!hidden_records_) {
     hidden_records_.emplace();
     std::vector<Path> unlistable;
@@ -244,7 +250,8 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
     if (!unlistable.empty())
       for (const SyncStateItem& item : state_->get_items()) {
         if (local_.find_entry(item.path)) continue;
-        if (std::any_of(unlistable.begin(), unlistable.end(), [&](const Path& u) { return item.remote_path.is_below(u); }))
+        if (std::any_of(unlistable.begin(), unlistable.end(),
+                        [&](const Path& u) { return item.remote_path.is_below_or_equal(u); }))
           hidden_records_->emplace(item.path.get_last_part(), item.remote_path);
       }
   }

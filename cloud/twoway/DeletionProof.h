@@ -3,10 +3,11 @@
 // other. Its absence proves it gone only when that side listed the entry's
 // parent without it and no entry there that could not be read may be the
 // same one renamed or moved: one of a kind it could have become, first met
-// after the run that last synced the entry, that still holds what a rename
-// keeps (a bundle's picture, a folder's subfolder of a child's name, at any
-// depth in a folder the scan never walked; the entry's own id anywhere below
-// it), a folder that cannot be listed at all,
+// after the run that last synced the entry (a server folder of a name the
+// sync keeps, which the scan never walks, whenever met), that still holds
+// what a rename keeps (a bundle's picture, a folder's subfolder of a child's
+// name, at any depth in a folder the scan never walked; the entry's own id
+// anywhere below it), a folder that cannot be listed at all,
 // or a bundle with a subfolder, new since, that another photo or folder was
 // moved into or that holds what a move keeps; or a folder the
 // device synced that cannot be listed now, whenever it went dark. An entry
@@ -70,7 +71,7 @@ class DeletionProof {
   // cannot be read and could be the same photo, moved in the library since.
   // That is the server entry a record names whose library place is empty
   // now, and which holds a file of the name of one of the bundle's pictures,
-  // or lies below a folder that cannot be listed under the bundle's name,
+  // or lies at or below a folder that cannot be listed under the bundle's name,
   // or whose server place is gone from the server without proof (under the
   // bundle's name too): then the entry that holds that proof back.
   // library_place gives the library path the plan pairs with a server path

@@ -445,6 +445,18 @@ const OnceFound kOnceFound[] = {
      "(a false finding) another system's copy of an annotation in a folder at the cache's place that it renamed "
      "since: the clean-up looked for it at its old place, where the cache's file stood by then, and stopped",
      3, 16},
+    {Backend::filesystem, 7619,
+     "a photo another system moved into a server folder named like an unfinished upload that stood there when the "
+     "devices last synced the photo, which they deleted as gone though no scan had looked inside",
+     3, 20},
+    {Backend::filesystem, 7909,
+     "a photo moved in one library while its own server directory could not be listed, pushed as new at its new "
+     "place, which another device then held twice",
+     3, 20},
+    {Backend::filesystem, 7228,
+     "(a false finding) a photo another device pushed into a server folder that this library had renamed to a name "
+     "the sync keeps, left out of the refused folder the run named, taken for one left out without a word",
+     3, 9},
 };
 
 class OnceFoundSequence : public Model {

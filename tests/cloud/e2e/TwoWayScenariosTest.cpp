@@ -1570,28 +1570,49 @@ int live_titled(Scenario& s, const Device& d, const std::string& title) {
 }
 
 // Another system moves a synced photo into a server folder of a name the
-// sync keeps, which no scan walks: the devices keep the photo, say what holds
-// it back, and once it is moved back it is there once on each.
+// sync keeps, which no scan walks, made with the move or standing there
+// since before the devices last synced the photo: the devices keep the
+// photo, say what holds it back, and once it is moved back it is there once
+// on each.
 TEST_P(Scenario, APhotoMovedIntoAFolderOfANameTheSyncKeepsStays) {
-  add(a, "Site", "One");
-  expect_synced(a);
-  expect_synced(b);
-  const Path kept = server_tree / "Site" / "incomplete.upload-x";
-  ASSERT_TRUE(fs::create_directory(kept.to_string()));
-  fs::rename((server_tree / "Site" / "One").to_string(), (kept / "One").to_string());
-  remove_server_cache(server_tree);
-  next_second();
-  const std::string said = "'Site/One' is no longer where it was on the server, but the server holds "
-                           "'Site/incomplete.upload-x', which cannot be read; 'Site/One' is kept until it can be read.";
-  expect_runs_keep(*this, {&b, &a, &b}, "Site/One", said);
-  fs::rename((kept / "One").to_string(), (server_tree / "Site" / "One").to_string());
-  fs::remove(kept.to_string());
-  remove_server_cache(server_tree);
-  next_second();
-  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
-  for (const Device* d : {&a, &b}) {
-    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
-    EXPECT_EQ(live_titled(*this, *d, "One"), 1) << d->name;
+  const struct {
+    std::string name;
+    bool standing_before;  // the devices synced the photo with the folder there
+  } rows[] = {{"the folder made with the move", false}, {"the folder standing before", true}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Site", "One");
+    expect_synced(a);
+    expect_synced(b);
+    const Path kept = server_tree / "Site" / "incomplete.upload-x";
+    ASSERT_TRUE(fs::create_directory(kept.to_string()));
+    if (rows[row].standing_before) {
+      remove_server_cache(server_tree);
+      next_second();
+      for (const Device* d : {&a, &b}) {
+        const RunOutcome r = sync(*d);
+        EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+        EXPECT_EQ(lines_with(r, "The name 'incomplete.upload-x' is reserved for the cloud sync"), 1)
+            << d->name << ": " << describe(r);
+      }
+    }
+    fs::rename((server_tree / "Site" / "One").to_string(), (kept / "One").to_string());
+    remove_server_cache(server_tree);
+    next_second();
+    const std::string said =
+        "'Site/One' is no longer where it was on the server, but the server holds 'Site/incomplete.upload-x', which "
+        "cannot be read; 'Site/One' is kept until it can be read.";
+    expect_runs_keep(*this, {&b, &a, &b}, "Site/One", said);
+    fs::rename((kept / "One").to_string(), (server_tree / "Site" / "One").to_string());
+    fs::remove(kept.to_string());
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+    for (const Device* d : {&a, &b}) {
+      for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+      EXPECT_EQ(live_titled(*this, *d, "One"), 1) << d->name;
+    }
   }
 }
 
@@ -2968,15 +2989,19 @@ TEST_P(Scenario, TwoFoldersMovedIntoEachOtherEndAsTheServerMovedThem) {
 }
 
 // A photo moved in one library while another system has taken away or
-// damaged its annotation on the server: the run cannot read the server's
-// entry, which holds the photo's picture, so the move waits, named, instead
-// of standing beside it as a second photo; the other library keeps its copy.
-// Once the server's reads, the move reaches it and every library.
+// damaged its annotation on the server, or made its server directory
+// unlistable: the run cannot read the server's entry, which holds (or may
+// hold) the photo's picture, so the move waits, named, instead of standing
+// beside it as a second photo; the other library keeps its copy. Once the
+// server's reads, the move reaches it and every library.
 TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
+  enum class Harm { annotation_taken_away, annotation_damaged, directory_unlistable };
   const struct {
     std::string name;
-    bool taken_away;  // else damaged
-  } rows[] = {{"its annotation taken away", true}, {"its annotation damaged", false}};
+    Harm harm;
+  } rows[] = {{"its annotation taken away", Harm::annotation_taken_away},
+              {"its annotation damaged", Harm::annotation_damaged},
+              {"its directory cannot be listed", Harm::directory_unlistable}};
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
     start_row(*this, row);
@@ -2985,26 +3010,31 @@ TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
     const std::string hut = id_titled(snapshot(a.library), "Hut");
     expect_synced(a);
     expect_synced(b);
-    const Path annotation = server_tree / "Work" / "Hut" / "annotation.vnm";
+    const Path directory = server_tree / "Work" / "Hut";
+    const Path annotation = directory / "annotation.vnm";
     const Path away = server_tree / "annotation.away";
     const std::string good = fs_read_text(annotation);
-    if (rows[row].taken_away) fs::rename(annotation.to_string(), away.to_string());
-    else std::ofstream(annotation.to_string(), std::ios::trunc) << "garbage";
+    std::vector<std::string> env;
+    if (rows[row].harm == Harm::annotation_taken_away) fs::rename(annotation.to_string(), away.to_string());
+    else if (rows[row].harm == Harm::annotation_damaged)
+      std::ofstream(annotation.to_string(), std::ios::trunc) << "garbage";
+    else env = make_unlistable(directory, GetParam());
     remove_server_cache(server_tree);
     next_second();
     EXPECT_EQ(edit(a, {"move", "Work/Hut", "Other"}), "");
     const std::string said = "'Other/Hut' is not pushed: the server holds the same photo at 'Work/Hut'";
     for (int run = 0; run < 2; ++run) {
-      const RunOutcome r = sync(a);
+      const RunOutcome r = sync(a, Path(), "", 0, "", env);
       EXPECT_EQ(r.result, "ok") << describe(r);
       EXPECT_EQ(lines_with(r, said), 1) << describe(r);
       EXPECT_FALSE(fs::exists((server_tree / "Other" / "Hut").to_string())) << describe(r);
     }
-    const RunOutcome other = sync(b);
+    const RunOutcome other = sync(b, Path(), "", 0, "", env);
     EXPECT_EQ(other.result, "ok") << describe(other);
     EXPECT_EQ(copies_of(*this, b.library, hut).size(), 1u) << describe(other);
-    if (rows[row].taken_away) fs::rename(away.to_string(), annotation.to_string());
-    else std::ofstream(annotation.to_string(), std::ios::trunc) << good;
+    if (rows[row].harm == Harm::annotation_taken_away) fs::rename(away.to_string(), annotation.to_string());
+    else if (rows[row].harm == Harm::annotation_damaged) std::ofstream(annotation.to_string(), std::ios::trunc) << good;
+    else make_listable(directory);
     remove_server_cache(server_tree);
     next_second();
     for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);

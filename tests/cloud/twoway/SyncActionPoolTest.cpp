@@ -818,6 +818,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        },
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|incomplete.upload-x3|PULL_NEW|1|skip"},
        "incomplete.upload-x3", {}, {"Site/project.ifd", "incomplete.upload-x3/Moved/One/image.jpg"}},
+      // Standing there since before the photo was last synced, such a folder
+      // may have taken it in since all the same: no scan looked inside.
+      {"a folder of an unfinished upload's name standing before, holding its picture deeper", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("incomplete.upload-x3");
+         t.at("incomplete.upload-x3")->mListError = std::make_shared<VNError_Cloud_ReservedName>("incomplete.upload-x3");
+       },
+       {{"incomplete.upload-x3", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|incomplete.upload-x3|PULL_NEW|1|skip"},
+       "incomplete.upload-x3", {}, {"incomplete.upload-x3/data", "incomplete.upload-x3/Moved11/image.jpg"}},
       // Renamed on two devices while its description on the server could
       // not be read: the folder pushed under the other name, empty, carries
       // its id, and the record still names the unreadable one.
@@ -1160,6 +1170,12 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
       {"another name from a folder the server cannot list",
        unlistable_site, {item("Site", 5), item("Site/South", 5)},
        none, ""},
+      {"moved in the library while its own server directory cannot be listed",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).folder("Site/North");
+         t.at("Site/North")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site/North");
+       },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/North"},
       // Moved in the library while another system moved it into a bundle that
       // cannot be read: gone from both places, it is what a new subfolder
       // there holds.
