@@ -240,6 +240,16 @@ void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, con
   // The library offers no folder among its deleted entries, nor the user's own.
   if (below_deleted_folder(d, to) || own_dirs_.count({d, Path(to).get_first_part()})) to = "Fresh" + n;
   if (is_below(to, path) || Path(path).get_parent().to_string() == to) return note(devices_[d].name + " moves nothing");
+  // The sync follows folders 256 deep and names one deeper at every run: a
+  // move that puts one there, as into another system's chain, leaves the
+  // user's own library in a shape no clean-up of the server takes back.
+  auto depth = [](const std::string& p) { return p.empty() ? 0 : 1 + std::count(p.begin(), p.end(), '/'); };
+  const long above = depth(Path(path).get_parent().to_string());
+  long deepest = 0;
+  for (const std::vector<nlohmann::json>* entries : {&bundles, &folders})
+    for (const nlohmann::json& e : *entries)
+      if (is_below(e["path"].get<std::string>(), path)) deepest = std::max<long>(deepest, depth(e["path"]) - above);
+  if (depth(to) + deepest > 256) return note(devices_[d].name + " moves nothing");
   note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " +
        edit(d, {"move", path, to}));
 }
@@ -317,7 +327,7 @@ void SyncModel::foreign_step() {
         const std::string bundle = pick(bundles);
         const std::string file = bundle + "/" + (chance(50) ? std::string(kAnnotation) : "image.jpg");
         const Path on_server = scenario_.server_tree / file;
-        if (!fs::is_regular_file(on_server.to_string())) break;
+        if (!fs::is_regular_file(on_server.to_string()) || damaged_files_.count(identity_of(on_server.to_string()))) break;
         const std::string bytes = read_bytes(on_server);
         // Until it is put back the photo is the other system's doing.
         const std::string id = annotation_id(scenario_.server_tree / bundle / kAnnotation);
@@ -333,7 +343,7 @@ void SyncModel::foreign_step() {
                            const fs::path at = find_server_dir([&](const fs::path& dir) {
                              if (identity_of(dir) != folder || fs::exists(dir / name)) return false;
                              if (fs::exists(dir / kAnnotation)) return annotation_id(Path((dir / kAnnotation).string())) == id;
-                             return !sibling.empty() && holds_identity(dir, sibling);
+                             return put_back_place(dir, folder, name, sibling);
                            });
                            if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                            if (!at.empty() || !lost_its_place(folder, sibling)) foreign_removed_.erase(id);
@@ -431,6 +441,7 @@ bool SyncModel::damage(const Path& file, const std::string& where) {
   write_bytes(file, damaged);
   const std::string name = file.get_last_part();
   const std::string folder = identity_of(file.get_parent().to_string()), damaged_file = identity_of(file.to_string());
+  damaged_files_.insert(damaged_file);
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, damaged_file, original, damaged, only_here] {
                      // Where a rename took the folder since.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
@@ -448,7 +459,8 @@ bool SyncModel::damage(const Path& file, const std::string& where) {
 }
 
 bool SyncModel::take_away(const Path& file, const std::string& where) {
-  if (!fs::is_regular_file(file.to_string())) return false;
+  // A damaged file is put back where it was damaged, never taken away.
+  if (!fs::is_regular_file(file.to_string()) || damaged_files_.count(identity_of(file.to_string()))) return false;
   const std::string bytes = read_bytes(file), name = file.get_last_part();
   const bool annotation = name == kAnnotation;
   std::string only_here = annotation ? annotation_id(file) : "";
@@ -461,11 +473,9 @@ bool SyncModel::take_away(const Path& file, const std::string& where) {
   removed_by_model_.insert(identity_of(file.to_string()));
   fs::remove(file.to_string());
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, sibling, bytes, only_here] {
-                     // Where a rename took the folder since; a folder that took its
-                     // inode number since holds none of its files.
-                     const fs::path at = find_server_dir([&](const fs::path& d) {
-                       return identity_of(d) == folder && !fs::exists(d / name) && !sibling.empty() && holds_identity(d, sibling);
-                     });
+                     // Where a rename took the folder since.
+                     const fs::path at =
+                         find_server_dir([&](const fs::path& d) { return put_back_place(d, folder, name, sibling); });
                      if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                      if (!only_here.empty() && (!at.empty() || !lost_its_place(folder, sibling)))
                        foreign_removed_.erase(only_here);
@@ -991,6 +1001,16 @@ void SyncModel::remove_server_tree(const Path& path) {
        it.increment(error))
     removed_by_model_.insert(identity_of(it->path()));
   fs::remove_all(path.to_string(), error);
+}
+
+bool SyncModel::put_back_place(const fs::path& dir, const std::string& folder, const std::string& name,
+                               const std::string& sibling) {
+  // A folder that took the inode number since is born later. One left with
+  // no other file, as when a photo went before its annotation, is told by
+  // that alone, as long as the sync made nothing of it since.
+  if (identity_of(dir) != folder || fs::exists(dir / name)) return false;
+  if (!sibling.empty()) return holds_identity(dir, sibling);
+  return !fs::exists(dir / kAnnotation) && !fs::exists(dir / kDescription);
 }
 
 bool SyncModel::lost_its_place(const std::string& folder, const std::string& sibling) const {
