@@ -240,18 +240,32 @@ void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, con
   // The library offers no folder among its deleted entries, nor the user's own.
   if (below_deleted_folder(d, to) || own_dirs_.count({d, Path(to).get_first_part()})) to = "Fresh" + n;
   if (is_below(to, path) || Path(path).get_parent().to_string() == to) return note(devices_[d].name + " moves nothing");
-  // The sync follows folders 256 deep and names one deeper at every run: a
-  // move that puts one there, as into another system's chain, leaves the
-  // user's own library in a shape no clean-up of the server takes back.
+  // The sync follows folders 256 deep and names one deeper at every run.
   auto depth = [](const std::string& p) { return p.empty() ? 0 : 1 + std::count(p.begin(), p.end(), '/'); };
   const long above = depth(Path(path).get_parent().to_string());
   long deepest = 0;
   for (const std::vector<nlohmann::json>* entries : {&bundles, &folders})
     for (const nlohmann::json& e : *entries)
       if (is_below(e["path"].get<std::string>(), path)) deepest = std::max<long>(deepest, depth(e["path"]) - above);
-  if (depth(to) + deepest > 256) return note(devices_[d].name + " moves nothing");
-  note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " +
-       edit(d, {"move", path, to}));
+  // Told so, the user moves what lies too deep into a new top folder at the
+  // end, as no clean-up of the server mends the user's library; a move that
+  // would lie too deep even there is not made.
+  const bool too_deep = depth(to) + deepest > 256;
+  if (too_deep && 1 + deepest > 256) return note(devices_[d].name + " moves nothing");
+  const std::string raw = generation_ >= 2 ? raw_path(devices_[d].library.to_string(), path) : path;
+  const std::string identity = identity_of((devices_[d].library / raw).to_string());
+  const std::string done = edit(d, {"move", path, to});
+  note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " + done);
+  if (!too_deep || identity.empty() || done != "done") return;
+  // Wherever a later move or rename took it.
+  undo_.push_back({devices_[d].name + "'s user moves what lay too deep into Fresh" + n, [this, d, identity, n] {
+                     const fs::path at = find_library_dir(d, identity, "");
+                     if (at.empty()) return;
+                     wait_past_last_run(d);
+                     (void)edit(d, {"move", fs::relative(at, devices_[d].library.to_string()).string(), "Fresh" + n});
+                     last_edit_second_[d] = now_second();
+                     refresh_device(d);
+                   }});
 }
 
 void SyncModel::user_own_files(int d) {
@@ -1060,7 +1074,8 @@ fs::path SyncModel::find_library_dir(int d, const std::string& identity, const s
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(devices_[d].library.to_string(), error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error))
-    if (it->is_directory(error) && it->path().filename() == name && identity_of(it->path()) == identity) return it->path();
+    if (it->is_directory(error) && (name.empty() || it->path().filename() == name) && identity_of(it->path()) == identity)
+      return it->path();
   return fs::path();
 }
 

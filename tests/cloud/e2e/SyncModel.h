@@ -199,7 +199,8 @@ class SyncModel {
   static std::map<std::string, std::string> elements_below(const std::filesystem::path& root);
   // Whether path is at or below a folder among d's deleted entries.
   bool below_deleted_folder(int d, const std::string& path) const;
-  // The device's directory with that identity and name; empty when there is none.
+  // The device's directory with that identity and name (any name when
+  // empty); empty when there is none.
   std::filesystem::path find_library_dir(int d, const std::string& identity, const std::string& name) const;
   std::vector<nlohmann::json> entries_of(int d, const std::string& kind, bool deleted) const;
   std::vector<std::string> ids_below(int d, const std::string& path) const;

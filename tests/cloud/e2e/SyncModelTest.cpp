@@ -433,7 +433,8 @@ const OnceFound kOnceFound[] = {
      3, 22},
     {Backend::webdav, 906,
      "(a false finding) a folder a user moved into another system's chain, one deeper than the sync follows, "
-     "named by that device's every run after the chains were gone from the server",
+     "rightly named by that device's every run after the chains were gone from the server, as the user never "
+     "moved it out",
      3},
 };
 
