@@ -241,8 +241,32 @@ void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, con
   // The library offers no folder among its deleted entries, nor the user's own.
   if (below_deleted_folder(d, to) || own_dirs_.count({d, Path(to).get_first_part()})) to = "Fresh" + n;
   if (is_below(to, path) || Path(path).get_parent().to_string() == to) return note(devices_[d].name + " moves nothing");
-  note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " +
-       edit(d, {"move", path, to}));
+  // The sync follows folders 256 deep and names one deeper at every run.
+  auto depth = [](const std::string& p) { return p.empty() ? 0 : 1 + std::count(p.begin(), p.end(), '/'); };
+  const long above = depth(Path(path).get_parent().to_string());
+  long deepest = 0;
+  for (const std::vector<nlohmann::json>* entries : {&bundles, &folders})
+    for (const nlohmann::json& e : *entries)
+      if (is_below(e["path"].get<std::string>(), path)) deepest = std::max<long>(deepest, depth(e["path"]) - above);
+  // Told so, the user moves what lies too deep into a new top folder at the
+  // end, as no clean-up of the server mends the user's library; a move that
+  // would lie too deep even there is not made.
+  const bool too_deep = depth(to) + deepest > 256;
+  if (too_deep && 1 + deepest > 256) return note(devices_[d].name + " moves nothing");
+  const std::string raw = generation_ >= 2 ? raw_path(devices_[d].library.to_string(), path) : path;
+  const std::string identity = identity_of((devices_[d].library / raw).to_string());
+  const std::string done = edit(d, {"move", path, to});
+  note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " + done);
+  if (!too_deep || identity.empty() || done != "done") return;
+  // Wherever a later move or rename took it.
+  undo_.push_back({devices_[d].name + "'s user moves what lay too deep into Fresh" + n, [this, d, identity, n] {
+                     const fs::path at = find_library_dir(d, identity, "");
+                     if (at.empty()) return;
+                     wait_past_last_run(d);
+                     (void)edit(d, {"move", fs::relative(at, devices_[d].library.to_string()).string(), "Fresh" + n});
+                     last_edit_second_[d] = now_second();
+                     refresh_device(d);
+                   }});
 }
 
 void SyncModel::user_own_files(int d) {
@@ -319,7 +343,7 @@ void SyncModel::foreign_step() {
         const std::string bundle = pick(bundles);
         const std::string file = bundle + "/" + (chance(50) ? std::string(kAnnotation) : "image.jpg");
         const Path on_server = scenario_.server_tree / file;
-        if (!fs::is_regular_file(on_server.to_string())) break;
+        if (!fs::is_regular_file(on_server.to_string()) || damaged_files_.count(identity_of(on_server.to_string()))) break;
         const std::string bytes = read_bytes(on_server);
         // Until it is put back the photo is the other system's doing.
         const std::string id = annotation_id(scenario_.server_tree / bundle / kAnnotation);
@@ -335,7 +359,7 @@ void SyncModel::foreign_step() {
                            const fs::path at = find_server_dir([&](const fs::path& dir) {
                              if (identity_of(dir) != folder || fs::exists(dir / name)) return false;
                              if (fs::exists(dir / kAnnotation)) return annotation_id(Path((dir / kAnnotation).string())) == id;
-                             return !sibling.empty() && holds_identity(dir, sibling);
+                             return put_back_place(dir, folder, name, sibling);
                            });
                            if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                            if (!at.empty() || !lost_its_place(folder, sibling)) foreign_removed_.erase(id);
@@ -434,6 +458,7 @@ bool SyncModel::damage(const Path& file, const std::string& where) {
   write_bytes(file, damaged);
   const std::string name = file.get_last_part();
   const std::string folder = identity_of(file.get_parent().to_string()), damaged_file = identity_of(file.to_string());
+  damaged_files_.insert(damaged_file);
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, damaged_file, original, damaged, only_here] {
                      // Where a rename took the folder since.
                      const fs::path at = find_server_dir([&](const fs::path& d) {
@@ -451,7 +476,8 @@ bool SyncModel::damage(const Path& file, const std::string& where) {
 }
 
 bool SyncModel::take_away(const Path& file, const std::string& where) {
-  if (!fs::is_regular_file(file.to_string())) return false;
+  // A damaged file is put back where it was damaged, never taken away.
+  if (!fs::is_regular_file(file.to_string()) || damaged_files_.count(identity_of(file.to_string()))) return false;
   const std::string bytes = read_bytes(file), name = file.get_last_part();
   const bool annotation = name == kAnnotation;
   std::string only_here = annotation ? annotation_id(file) : "";
@@ -464,11 +490,9 @@ bool SyncModel::take_away(const Path& file, const std::string& where) {
   removed_by_model_.insert(identity_of(file.to_string()));
   fs::remove(file.to_string());
   undo_.push_back({"server: put back " + name + " in " + where, [this, name, folder, sibling, bytes, only_here] {
-                     // Where a rename took the folder since; a folder that took its
-                     // inode number since holds none of its files.
-                     const fs::path at = find_server_dir([&](const fs::path& d) {
-                       return identity_of(d) == folder && !fs::exists(d / name) && !sibling.empty() && holds_identity(d, sibling);
-                     });
+                     // Where a rename took the folder since.
+                     const fs::path at =
+                         find_server_dir([&](const fs::path& d) { return put_back_place(d, folder, name, sibling); });
                      if (!at.empty()) write_bytes(Path((at / name).string()), bytes);
                      if (!only_here.empty() && (!at.empty() || !lost_its_place(folder, sibling)))
                        foreign_removed_.erase(only_here);
@@ -1001,6 +1025,16 @@ void SyncModel::remove_server_tree(const Path& path) {
   fs::remove_all(path.to_string(), error);
 }
 
+bool SyncModel::put_back_place(const fs::path& dir, const std::string& folder, const std::string& name,
+                               const std::string& sibling) {
+  // A folder that took the inode number since is born later. One left with
+  // no other file, as when a photo went before its annotation, is told by
+  // that alone, as long as the sync made nothing of it since.
+  if (identity_of(dir) != folder || fs::exists(dir / name)) return false;
+  if (!sibling.empty()) return holds_identity(dir, sibling);
+  return !fs::exists(dir / kAnnotation) && !fs::exists(dir / kDescription);
+}
+
 bool SyncModel::lost_its_place(const std::string& folder, const std::string& sibling) const {
   return sibling.empty() || removed_by_model_.count(sibling) || removed_by_model_.count(folder);
 }
@@ -1074,7 +1108,8 @@ fs::path SyncModel::find_library_dir(int d, const std::string& identity, const s
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(devices_[d].library.to_string(), error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error))
-    if (it->is_directory(error) && it->path().filename() == name && identity_of(it->path()) == identity) return it->path();
+    if (it->is_directory(error) && (name.empty() || it->path().filename() == name) && identity_of(it->path()) == identity)
+      return it->path();
   return fs::path();
 }
 

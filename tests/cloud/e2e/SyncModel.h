@@ -203,7 +203,8 @@ class SyncModel {
   static std::map<std::string, std::string> elements_below(const std::filesystem::path& root);
   // Whether path is at or below a folder among d's deleted entries.
   bool below_deleted_folder(int d, const std::string& path) const;
-  // The device's directory with that identity and name; empty when there is none.
+  // The device's directory with that identity and name (any name when
+  // empty); empty when there is none.
   std::filesystem::path find_library_dir(int d, const std::string& identity, const std::string& name) const;
   std::vector<nlohmann::json> entries_of(int d, const std::string& kind, bool deleted) const;
   std::vector<std::string> ids_below(int d, const std::string& path) const;
@@ -232,6 +233,11 @@ class SyncModel {
   // model itself removed the directory, or the file that told it (sibling):
   // then the photo stays the other system's doing.
   bool lost_its_place(const std::string& folder, const std::string& sibling) const;
+  // Whether dir is the place a file name taken away from the folder of that
+  // identity goes back to: the folder, without the file, holding the
+  // sibling that told it or, where none stood, no annotation or description.
+  static bool put_back_place(const std::filesystem::path& dir, const std::string& folder, const std::string& name,
+                             const std::string& sibling);
   // The identity of the file at path, its inode number and birth time (a
   // rename keeps both); empty when it is not there.
   static std::string identity_of(const std::filesystem::path& path);
@@ -295,6 +301,8 @@ class SyncModel {
   std::map<std::string, std::string> server_places_;
   std::vector<Undo> undo_;
   std::set<std::string> damaged_;  // identities of the server directories whose file was damaged
+  // The identities of the damaged files: a rename above keeps them, not their paths.
+  std::set<std::string> damaged_files_;
   // Server folders the devices may not list though they run as root:
   // "device:inode" each, for VINDRAL_SYNC_UNLISTABLE.
   std::set<std::string> unlistable_;

@@ -457,6 +457,23 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo another device pushed into a server folder that this library had renamed to a name "
      "the sync keeps, left out of the refused folder the run named, taken for one left out without a word",
      3, 9},
+    {Backend::filesystem, 7521,
+     "(a false finding) an emptied annotation removed before its download after a rename above it, put back "
+     "empty, so that its own put-back no longer knew it: every device named it to the end",
+     3, 17},
+    {Backend::webdav, 950,
+     "(a false finding) an emptied annotation taken away after a rename above it and put back empty, so that its "
+     "own put-back no longer knew it: every device named it to the end",
+     3, 18},
+    {Backend::filesystem, 7623,
+     "(a false finding) a photo whose picture went at a download and whose annotation another system then took "
+     "away, neither put back, left an empty server directory that the devices named or took for a folder",
+     3, 22},
+    {Backend::webdav, 906,
+     "(a false finding) a folder a user moved into another system's chain, one deeper than the sync follows, "
+     "rightly named by that device's every run after the chains were gone from the server, as the user never "
+     "moved it out",
+     3},
 };
 
 class OnceFoundSequence : public Model {
