@@ -37,14 +37,19 @@ vindral_jobs() {
   if [ -n "${VINDRAL_JOBS:-}" ]; then echo "$VINDRAL_JOBS"; else nproc 2>/dev/null || echo 2; fi
 }
 
-# vindral_test_jobs: the test programs run at once. On a machine of up to
-# four cores half as many again as it has: the programs spend much of their
-# time waiting for windows, servers and other threads, which on a larger
-# machine the other cores cover. VINDRAL_JOBS wins here too.
+# vindral_test_jobs [alone]: the test programs run at once. On a machine of
+# up to four cores half as many again as it has: the programs spend much of
+# their time waiting for windows, servers and other threads, which on a
+# larger machine the other cores cover. With "alone", for tests that no
+# build runs beside at low priority to take that time, twice as many: the
+# release suite's desktop roads left two cores three-quarters idle.
+# VINDRAL_JOBS wins here too.
 vindral_test_jobs() {
   local cores
   cores="$(vindral_jobs)"
-  if [ -z "${VINDRAL_JOBS:-}" ] && [ "$cores" -le 4 ]; then echo $((cores + (cores + 1) / 2)); else echo "$cores"; fi
+  if [ -n "${VINDRAL_JOBS:-}" ] || [ "$cores" -gt 4 ]; then echo "$cores"
+  elif [ "${1:-}" = alone ]; then echo $((cores * 2))
+  else echo $((cores + (cores + 1) / 2)); fi
 }
 
 # ccache lives in a fixed directory so that repeated builds on one machine
