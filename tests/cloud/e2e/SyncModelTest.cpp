@@ -419,6 +419,10 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
      "which the model could no longer put back: taken for one it had",
      3, 19},
+    {Backend::filesystem, 8799,
+     "(a false finding) a photo a device deleted, then its folder, then the photo again restored inside the "
+     "deleted folder: taken for restored, and for lost once the others followed the deletion",
+     3, 14},
 };
 
 class OnceFoundSequence : public Model {
