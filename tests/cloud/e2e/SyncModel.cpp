@@ -162,9 +162,17 @@ void SyncModel::user_step(int d) {
   } else if (kind == 8 && !marked.empty()) {
     const std::string path = pick_of(marked)["path"];
     // A restore takes back this device's own deletion; another device's,
-    // which its next run may still push, stands.
-    for (const std::string& id : ids_below(d, path)) {
-      auto it = user_deleted_.find(id);
+    // which its next run may still push, stands. It lifts the one mark: an
+    // entry below another mark, its own or a folder's above, stays deleted.
+    std::vector<std::string> still_marked;
+    for (const nlohmann::json& e : marked)
+      if (e["path"] != path) still_marked.push_back(e["path"]);
+    for (const nlohmann::json& e : listings_[d]) {
+      if (e["kind"] != "bundle" || !is_below(e["path"].get<std::string>(), path)) continue;
+      if (std::any_of(still_marked.begin(), still_marked.end(),
+                      [&](const std::string& m) { return is_below(e["path"].get<std::string>(), m); }))
+        continue;
+      auto it = user_deleted_.find(e.value("id", ""));
       if (it == user_deleted_.end()) continue;
       it->second.erase(d);
       if (it->second.empty()) user_deleted_.erase(it);

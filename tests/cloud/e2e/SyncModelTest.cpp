@@ -474,6 +474,10 @@ const OnceFound kOnceFound[] = {
      "rightly named by that device's every run after the chains were gone from the server, as the user never "
      "moved it out",
      3},
+    {Backend::filesystem, 8799,
+     "(a false finding) a photo a device deleted, then its folder, then the photo again restored inside the "
+     "deleted folder: taken for restored, and for lost once the others followed the deletion",
+     3, 14},
 };
 
 class OnceFoundSequence : public Model {
