@@ -3,7 +3,8 @@
 // other. Its absence proves it gone only when that side listed the entry's
 // parent without it and no entry there that could not be read may be the
 // same one renamed or moved: one of a kind it could have become, first met
-// after the run that last synced the entry, that still holds what a rename
+// after the run that last synced the entry (a folder that went dark since,
+// or can be listed again, is met anew), that still holds what a rename
 // keeps (a bundle's picture, a folder's subfolder of a child's name, at any
 // depth in a folder the scan never walked; the entry's own id anywhere below
 // it), a folder that cannot be listed at all,
