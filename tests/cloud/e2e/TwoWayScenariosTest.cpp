@@ -1641,11 +1641,9 @@ TEST_P(Scenario, AFolderRenamedWithoutItsDescriptionKeepsAPhotoThatCannotBeRead)
     for (const Device* d : {&a, &b})
       for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << d->name << " " << title;
     EXPECT_TRUE(fs::is_regular_file(annotation.to_string()));
-    // The folder b described anew stands among its deleted entries under
-    // the server's name; b's own takes a free name of it.
-    const std::string on_b = description_back ? "Renamed-2/One|One" : "Renamed/One|One";
-    EXPECT_EQ(copies_of(*this, b.library, one), std::vector<std::string>{on_b});
-    for (const Path& tree : {a.library, server_tree})
+    // The folder b described anew under the server's name pairs with it by
+    // its record and takes the description back; b's own follows into it.
+    for (const Path& tree : {a.library, b.library, server_tree})
       EXPECT_EQ(copies_of(*this, tree, one), std::vector<std::string>{"Renamed/One|One"}) << tree.to_string();
   }
 }
