@@ -448,18 +448,21 @@ void SyncStateDatabase::clear_items() {
   mMaxSyncedItemModificationTimestamp = 0;
 }
 
-void SyncStateDatabase::meet_error_entities(const std::vector<Path>& local, const std::vector<Path>& remote,
-                                            int64_t run_time) {
+void SyncStateDatabase::meet_error_entities(const std::vector<ErrorEntity>& local,
+                                            const std::vector<ErrorEntity>& remote, int64_t run_time) {
   std::lock_guard<std::mutex> lock(mutex_);
   const int64_t met = error_times_known_ ? run_time : 0;
-  std::map<std::pair<bool, std::string>, int64_t> known;
-  for (const ErrorEntityMet& entry : errors_met_) known.emplace(std::make_pair(entry.remote, entry.path.to_string()), entry.met);
+  std::map<std::pair<bool, std::string>, const ErrorEntityMet*> known;
+  for (const ErrorEntityMet& entry : errors_met_) known.emplace(std::make_pair(entry.remote, entry.path.to_string()), &entry);
   std::vector<ErrorEntityMet> standing;
   standing.reserve(local.size() + remote.size());
   for (const bool side : {false, true})
-    for (const Path& path : side ? remote : local) {
-      auto found = known.find(std::make_pair(side, path.to_string()));
-      standing.push_back(ErrorEntityMet{side, path, found != known.end() ? found->second : met});
+    for (const ErrorEntity& entity : side ? remote : local) {
+      auto found = known.find(std::make_pair(side, entity.path.to_string()));
+      // A mark the file did not keep takes the entry as it stands now.
+      const bool same = found != known.end() &&
+                        found->second->unlistable.value_or(entity.unlistable) == entity.unlistable;
+      standing.push_back(ErrorEntityMet{side, entity.path, same ? found->second->met : met, entity.unlistable});
     }
   errors_met_ = std::move(standing);
   error_times_known_ = true;
@@ -554,7 +557,9 @@ std::string SyncStateDatabase::serialize_text() const {
     text += std::to_string(entry.met);
     text += ',';
     append_json_text_member(text, "path", entry.path.to_string());
-    text += entry.remote ? ",\"side\":\"remote\"}" : ",\"side\":\"local\"}";
+    text += entry.remote ? ",\"side\":\"remote\"" : ",\"side\":\"local\"";
+    if (entry.unlistable) text += *entry.unlistable ? ",\"unlistable\":true}" : ",\"unlistable\":false}";
+    else text += '}';
   }
   text += "],\"last-sync-was-complete\":";
   text += mLastSyncWasComplete ? "true" : "false";
@@ -668,6 +673,11 @@ VNErrorPtr SyncStateDatabase::deserialize_locked(const std::vector<uint8_t>& byt
       if (!read_json_text_member(parser, path, "path", true)) return parse_error(nullptr);
       parser.read(side, "side", true, std::optional<std::string>());
       parser.read_int64(entry.met, "met", true);
+      if (parser.has_member("unlistable")) {
+        bool unlistable = false;
+        parser.read(unlistable, "unlistable", true, std::optional<bool>());
+        entry.unlistable = unlistable;
+      }
       entry.path = Path(path);
       entry.remote = side == "remote";
       errors_met_.push_back(std::move(entry));

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/Path.h"
@@ -34,6 +35,8 @@ class SyncStateDatabase {
     bool remote = false;
     Path path;
     int64_t met = 0;  // Unix seconds
+    // Unset when read from a file that kept no such mark.
+    std::optional<bool> unlistable;
   };
 
  public:
@@ -135,12 +138,22 @@ class SyncStateDatabase {
   int64_t record_time() const;
 
   // --- the entries of either side that a run could not read
+  // One such entry at a run: unlistable for a folder whose listing failed.
+  // A folder that goes dark, or is listed again, is another entry than
+  // before: what it holds was not known while the other stood.
+  struct ErrorEntity {
+    ErrorEntity(Path at, bool dark = false) : path(std::move(at)), unlistable(dark) {}
+    Path path;        // on its side, from the root
+    bool unlistable;  // a folder whose listing failed
+  };
   // Records the error entities standing at this run (library and server
-  // paths): one met for the first time is entered with run_time (Unix
-  // seconds), or with 0 when the state was read from a file that kept no
-  // such times, so that what stood there all along counts as met long ago;
-  // one no longer standing is forgotten.
-  void meet_error_entities(const std::vector<Path>& local, const std::vector<Path>& remote, int64_t run_time);
+  // entries): one met for the first time, or standing now unlistable where
+  // it was not (or back), is entered with run_time (Unix seconds), or with 0
+  // when the state was read from a file that kept no such times, so that
+  // what stood there all along counts as met long ago; one no longer
+  // standing is forgotten.
+  void meet_error_entities(const std::vector<ErrorEntity>& local, const std::vector<ErrorEntity>& remote,
+                           int64_t run_time);
   // When a run first met the error entity at path on that side, Unix
   // seconds; absent when none stands recorded there.
   std::optional<int64_t> error_entity_met_at(bool remote, const Path& path) const;

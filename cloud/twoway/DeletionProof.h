@@ -4,9 +4,10 @@
 // parent without it and no entry there that could not be read may be the
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry (a server folder of a name the
-// sync keeps, which the scan never walks, whenever met), that still holds
-// what a rename keeps (a bundle's picture, a folder's subfolder of a child's
-// name, at any depth in a folder the scan never walked; the entry's own id
+// sync keeps, which the scan never walks, whenever met; a folder that went
+// dark since, or can be listed again, is met anew), that still holds what a
+// rename keeps (a bundle's picture, a folder's subfolder of a child's name,
+// at any depth in a folder the scan never walked; the entry's own id
 // anywhere below it), a folder that cannot be listed at all,
 // or a bundle with a subfolder, new since, that another photo or folder was
 // moved into or that holds what a move keeps; or a folder the

@@ -276,23 +276,34 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
                                                           const std::shared_ptr<SyncStateDatabase>& state) {
   std::vector<TwoWaySyncAction> result;
   using Entity = std::shared_ptr<const SyncEntity>;
-  // An entry that could not be read shows no id: the record pairs it with
-  // the entry it names, whatever the names. Paired by id instead, the other
-  // side's entry of the id elsewhere (a copy, a rename onto it) would take
-  // its place, and what the unreadable one holds would go as deleted.
+  // An entry that could not be read shows no id, and a library folder whose
+  // description is a default nobody changed (one the pull wrote for a
+  // server folder without one) has an id the server may never have held:
+  // the record pairs either with the entry it names, whatever the names.
+  // Paired by id instead, the other side's entry of the id elsewhere (a
+  // copy, a rename onto it) would take its place, and what the one left
+  // alone holds would go as deleted.
   std::unordered_map<const SyncEntity*, const SyncEntity*> recorded;  // library entry: its server entry
   std::unordered_set<const SyncEntity*> recorded_remote;
   const auto unreadable = [](const std::shared_ptr<SyncEntity>& e) { return static_cast<bool>(e->mListError); };
-  const bool any_unreadable =
-      std::any_of(local.begin(), local.end(), unreadable) || std::any_of(remote.begin(), remote.end(), unreadable);
-  if (state && any_unreadable) {
+  const auto default_folder = [](const SyncEntity& e) {
+    return e.mType == SyncEntity::kTypeFolder && e.mUntouchedDescription;
+  };
+  const auto by_record = [&](const SyncEntity& l, const SyncEntity& r) {
+    return l.mListError || r.mListError || (default_folder(l) && r.mType == SyncEntity::kTypeFolder);
+  };
+  const bool any_by_record =
+      std::any_of(local.begin(), local.end(),
+                  [&](const std::shared_ptr<SyncEntity>& e) { return unreadable(e) || default_folder(*e); }) ||
+      std::any_of(remote.begin(), remote.end(), unreadable);
+  if (state && any_by_record) {
     std::unordered_map<std::string, const SyncEntity*> remote_at;
     for (const std::shared_ptr<SyncEntity>& r : remote) remote_at.emplace(r->mPath.to_string(), r.get());
     for (const std::shared_ptr<SyncEntity>& l : local) {
       const std::optional<SyncStateItem> item = state->find_item_by_path(l->mPath);
       if (!item) continue;
       const auto r = remote_at.find(item->remote_path.to_string());
-      if (r == remote_at.end() || (!l->mListError && !r->second->mListError)) continue;
+      if (r == remote_at.end() || !by_record(*l, *r->second)) continue;
       recorded.emplace(l.get(), r->second);
       recorded_remote.insert(r->second);
     }
@@ -622,6 +633,12 @@ void SyncActionPool::keep_changed_content_of_deleted_folders(const std::shared_p
       const TwoWaySyncAction& inner = mActions[k];
       const std::shared_ptr<SyncEntity>& side = remote_delete ? inner.mRemote : inner.mLocal;
       if (!strictly_below(side, subject->mPath)) continue;
+      // Moved into it on the side that keeps it (a folder of its id), the
+      // other side follows it there, which takes the folder too.
+      if (inner.mFollow == (remote_delete ? TwoWaySyncAction::Follow::library : TwoWaySyncAction::Follow::server)) {
+        changed_inside = true;
+        break;
+      }
       // Paired with the server elsewhere, or to follow it there, it moves
       // out before the folder goes.
       if (local_delete && (inner.mRemote || (inner.mLocal && inner.mLocal->mType == SyncEntity::kTypeDataBundle &&
@@ -817,11 +834,12 @@ void SyncActionPool::delete_folders_after_what_moves_out() {
 void SyncActionPool::meet_error_entities(const SyncEntityTree& local, const SyncEntityTree& remote,
                                          const std::shared_ptr<SyncStateDatabase>& state) {
   if (!state) return;
-  std::vector<Path> local_errors, remote_errors;
+  std::vector<SyncStateDatabase::ErrorEntity> local_errors, remote_errors;
   for (const auto& [tree, errors] : {std::make_pair(&local, &local_errors), std::make_pair(&remote, &remote_errors)})
     for (const std::shared_ptr<SyncEntity>& entity : tree->get_entries())
       if (entity->mListError)
-        for (const Path& path : DeletionProof::met_paths(*entity)) errors->push_back(path);
+        for (const Path& path : DeletionProof::met_paths(*entity))
+          errors->emplace_back(path, path == entity->mPath && DeletionProof::is_unlistable(*entity));
   state->meet_error_entities(local_errors, remote_errors, run_time_ ? *run_time_ : state->record_time());
 }
 

@@ -1,7 +1,10 @@
 // The actions that change one side without a transfer: recording an
 // unchanged pair, and the deletes in the library and on the server.
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
@@ -55,7 +58,18 @@ void TwoWaySyncAction::do_delete_local(SyncActionPool& pool) {
   if (!state) return;
   const Path relative = mLocal->mPath.get_parent() / mLocal->mPath.get_last_part();
   ImageLibrary* library = ImageLibrary::get_instance();
-  const Path full = Path::join(library ? library->get_root_directory() : Path(), relative);
+  const Path root = library ? library->get_root_directory() : Path();
+  const Path full = Path::join(root, relative);
+  // A record below whose library place is empty is of an entry the library
+  // moved out before a run could follow it: it is not deleted here, and
+  // what the record tells (the server may hold it unread) still holds its
+  // push back.
+  std::vector<SyncStateItem> moved_out;
+  for (const SyncStateItem& item : state->get_items()) {
+    std::error_code ec;
+    if (item.path.is_below(relative) && !std::filesystem::exists(Path::join(root, item.path).to_string(), ec) && !ec)
+      moved_out.push_back(item);
+  }
   const std::string line = "delete local entity " + full.to_string();
   log_info(kActionTag, Logging::Sync, line);
   VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(full.to_string(), mLocal->mType);
@@ -75,6 +89,7 @@ void TwoWaySyncAction::do_delete_local(SyncActionPool& pool) {
   pool.skip_below_local_path(mLocal->mPath);
   mLock.reset();
   state->remove_items_below(relative);
+  for (const SyncStateItem& item : moved_out) state->set_item(item);
 }
 
 void TwoWaySyncAction::do_delete_remote(SyncActionPool& pool, SyncEntityTree& remote) {

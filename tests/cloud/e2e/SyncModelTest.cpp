@@ -478,6 +478,22 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo a device deleted, then its folder, then the photo again restored inside the "
      "deleted folder: taken for restored, and for lost once the others followed the deletion",
      3, 14},
+    {Backend::filesystem, 7448,
+     "a photo another system moved into a server folder with a damaged description, which then could not be listed: "
+     "the folder counted as met before the photo was last synced, and the photo went as deleted",
+     3, 15},
+    {Backend::filesystem, 7309,
+     "a folder another system moved into a server folder a user had deleted: the deletion took it and its photo",
+     3, 21},
+    {Backend::filesystem, 7162,
+     "a folder another system renamed onto the name of a server folder without description, which a device had pulled "
+     "as a folder of its own: the device paired the renamed one with it by id and deleted its own with a photo in it",
+     3},
+    {Backend::webdav, 836,
+     "a photo moved in the library while another system moved it into a server entry that could not be read and "
+     "removed its folder: the deletion of the emptied folder dropped the record that held its push back, and the "
+     "photo stood twice on the server",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {

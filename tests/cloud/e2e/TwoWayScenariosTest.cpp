@@ -1695,11 +1695,9 @@ TEST_P(Scenario, AFolderRenamedWithoutItsDescriptionKeepsAPhotoThatCannotBeRead)
     for (const Device* d : {&a, &b})
       for (const char* title : {"One", "Two"}) EXPECT_EQ(live_titled(*this, *d, title), 1) << d->name << " " << title;
     EXPECT_TRUE(fs::is_regular_file(annotation.to_string()));
-    // The folder b described anew stands among its deleted entries under
-    // the server's name; b's own takes a free name of it.
-    const std::string on_b = description_back ? "Renamed-2/One|One" : "Renamed/One|One";
-    EXPECT_EQ(copies_of(*this, b.library, one), std::vector<std::string>{on_b});
-    for (const Path& tree : {a.library, server_tree})
+    // The folder b described anew under the server's name pairs with it by
+    // its record and takes the description back; b's own follows into it.
+    for (const Path& tree : {a.library, b.library, server_tree})
       EXPECT_EQ(copies_of(*this, tree, one), std::vector<std::string>{"Renamed/One|One"}) << tree.to_string();
   }
 }
@@ -2755,6 +2753,44 @@ TEST_P(Scenario, AFolderRenamedOrMovedByAnotherSystemIsFollowed) {
   }
 }
 
+// A folder moved into a folder that one side deleted meanwhile (another
+// system moving it on the server, or a user in the other library): the
+// deleted folder comes back holding it, and its own photo stays deleted.
+TEST_P(Scenario, AFolderMovedIntoOneTheOtherSideDeletedComesBackWithIt) {
+  const struct {
+    std::string name;
+    bool on_server;  // moved by another system into Site, which B deleted; else moved in B into Site, which A deleted
+  } rows[] = {{"moved on the server", true}, {"moved in the library", false}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Site", "North");
+    add(a, "Work", "Hut");
+    const nlohmann::json first = snapshot(a.library);
+    const std::string north = id_titled(first, "North");
+    const std::string hut = id_titled(first, "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    if (rows[row].on_server) {
+      EXPECT_EQ(edit(b, {"delete", "Site"}), "");
+      fs::rename((server_tree / "Work").to_string(), (server_tree / "Site" / "Work").to_string());
+      remove_server_cache(server_tree);
+    } else {
+      EXPECT_EQ(edit(a, {"delete", "Site"}), "");
+      expect_synced(a);
+      EXPECT_EQ(edit(b, {"move", "Work", "Site"}), "");
+    }
+    next_second();
+    expect_settled_once(*this, hut, "Site/Work/Hut|Hut");
+    for (const Path& tree : {a.library, b.library, server_tree})
+      EXPECT_EQ(copies_of(*this, tree, north), std::vector<std::string>{}) << tree.to_string();
+    for (const Device* d : {&a, &b}) {
+      const std::map<std::string, std::string> entries = entries_of(*this, *d);
+      EXPECT_EQ(entries.count("Site/Work/Hut") ? entries.at("Site/Work/Hut") : "absent", "live") << d->name;
+    }
+  }
+}
+
 // A conflict copy whose library name the server spells otherwise stays
 // paired with its server directory by the record: when another system
 // removes the server copy's annotation, no device lets it go, and with the
@@ -2993,15 +3029,20 @@ TEST_P(Scenario, TwoFoldersMovedIntoEachOtherEndAsTheServerMovedThem) {
 // unlistable: the run cannot read the server's entry, which holds (or may
 // hold) the photo's picture, so the move waits, named, instead of standing
 // beside it as a second photo; the other library keeps its copy. Once the
-// server's reads, the move reaches it and every library.
+// server's reads, the move reaches it and every library. When another
+// system also moved it out of its folder and removed that folder, the
+// library's emptied folder goes, but the move waits on; the server's move,
+// the first, then stands.
 TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
   enum class Harm { annotation_taken_away, annotation_damaged, directory_unlistable };
   const struct {
     std::string name;
     Harm harm;
+    std::string moved = "";  // where another system moved it, removing Work
   } rows[] = {{"its annotation taken away", Harm::annotation_taken_away},
               {"its annotation damaged", Harm::annotation_damaged},
-              {"its directory cannot be listed", Harm::directory_unlistable}};
+              {"its directory cannot be listed", Harm::directory_unlistable},
+              {"moved out of its folder, which went, its annotation taken away", Harm::annotation_taken_away, "Moved"}};
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
     start_row(*this, row);
@@ -3010,7 +3051,12 @@ TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
     const std::string hut = id_titled(snapshot(a.library), "Hut");
     expect_synced(a);
     expect_synced(b);
-    const Path directory = server_tree / "Work" / "Hut";
+    const std::string at = rows[row].moved.empty() ? "Work/Hut" : rows[row].moved;
+    if (!rows[row].moved.empty()) {
+      fs::rename((server_tree / "Work" / "Hut").to_string(), (server_tree / at).to_string());
+      fs::remove_all((server_tree / "Work").to_string());
+    }
+    const Path directory = server_tree / at;
     const Path annotation = directory / "annotation.vnm";
     const Path away = server_tree / "annotation.away";
     const std::string good = fs_read_text(annotation);
@@ -3022,7 +3068,7 @@ TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
     remove_server_cache(server_tree);
     next_second();
     EXPECT_EQ(edit(a, {"move", "Work/Hut", "Other"}), "");
-    const std::string said = "'Other/Hut' is not pushed: the server holds the same photo at 'Work/Hut'";
+    const std::string said = "'Other/Hut' is not pushed: the server holds the same photo at '" + at + "'";
     for (int run = 0; run < 2; ++run) {
       const RunOutcome r = sync(a, Path(), "", 0, "", env);
       EXPECT_EQ(r.result, "ok") << describe(r);
@@ -3038,11 +3084,17 @@ TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
     remove_server_cache(server_tree);
     next_second();
     for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    const std::string end = rows[row].moved.empty() ? "Other/Hut" : rows[row].moved;
     for (const Path& tree : {a.library, b.library, server_tree}) {
       ASSERT_EQ(copies_of(*this, tree, hut).size(), 1u) << tree.to_string();
-      EXPECT_TRUE(fs::is_regular_file((tree / "Other" / "Hut" / "annotation.vnm").to_string())) << tree.to_string();
+      EXPECT_TRUE(fs::is_regular_file((tree / end / "annotation.vnm").to_string())) << tree.to_string();
       EXPECT_FALSE(fs::exists((tree / "Work" / "Hut").to_string())) << tree.to_string();
     }
+    // The photo is in no deleted entries (its emptied folder may be).
+    for (const Device* d : {&a, &b})
+      for (const auto& [path, kind] : entries_of(*this, *d))
+        if (path.size() >= 3 && path.compare(path.size() - 3, 3, "Hut") == 0)
+          EXPECT_EQ(kind, "live") << d->name << ": " << path;
   }
 }
 

@@ -56,12 +56,15 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
   struct Case {
     std::string name;
     std::string file;  // the state file's JSON text; empty: a new state
-    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> runs;  // local, remote per run
+    // local, remote per run; "dark:" before a folder that cannot be listed
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> runs;
     std::vector<std::tuple<bool, std::string, std::optional<int64_t>>> want;          // remote, path, met
   };
   const std::string older = R"({"entries":[],"last-sync-was-complete":true,"last-use":1,"version":1})";
   const std::string kept = R"({"entries":[],"error-entities":[{"met":40,"path":"Moved","side":"remote"}],)"
                            R"("last-sync-was-complete":true,"last-use":1,"version":1})";
+  const std::string listed = R"({"entries":[],"error-entities":[{"met":40,"path":"Moved","side":"remote",)"
+                             R"("unlistable":false}],"last-sync-was-complete":true,"last-use":1,"version":1})";
   const Case cases[] = {
       {"new state", "", {{{"L"}, {"Moved"}}}, {{false, "L", 1000}, {true, "Moved", 1000}, {true, "L", std::nullopt}}},
       {"older file", older, {{{"L"}, {"lost+found"}}}, {{false, "L", 0}, {true, "lost+found", 0}}},
@@ -70,6 +73,13 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
       {"kept time", kept, {{{}, {"Moved"}}}, {{true, "Moved", 40}}},
       {"gone, then back", kept, {{{}, {}}, {{}, {"Moved"}}}, {{true, "Moved", 1001}}},
       {"one side only", kept, {{{"Moved"}, {}}}, {{false, "Moved", 1000}, {true, "Moved", std::nullopt}}},
+      // A folder that goes dark, or is listed again, is met anew; a file
+      // that kept no such mark takes it as it stands.
+      {"gone dark", kept, {{{}, {"Moved"}}, {{}, {"dark:Moved"}}}, {{true, "Moved", 1001}}},
+      {"listed again", "", {{{"dark:L"}, {}}, {{"L"}, {}}}, {{false, "L", 1001}}},
+      {"dark all along", "", {{{}, {"dark:Moved"}}, {{}, {"dark:Moved"}}}, {{true, "Moved", 1000}}},
+      {"dark in a file without the mark", kept, {{{}, {"dark:Moved"}}}, {{true, "Moved", 40}}},
+      {"dark in a file that marked it listable", listed, {{{}, {"dark:Moved"}}}, {{true, "Moved", 1000}}},
   };
   for (const Case& c : cases) {
     SyncSandbox sandbox;
@@ -79,10 +89,13 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
       ASSERT_FALSE(state.deserialize(std::vector<uint8_t>(bytes.begin(), bytes.end()))) << c.name;
     }
     int64_t time = 1000;
+    std::vector<SyncStateDatabase::ErrorEntity> l, r;
     for (const auto& [local, remote] : c.runs) {
-      std::vector<Path> l, r;
-      for (const std::string& p : local) l.emplace_back(p);
-      for (const std::string& p : remote) r.emplace_back(p);
+      l.clear();
+      r.clear();
+      for (const auto& [names, entities] : {std::make_pair(&local, &l), std::make_pair(&remote, &r)})
+        for (const std::string& p : *names)
+          entities->emplace_back(Path(p.rfind("dark:", 0) == 0 ? p.substr(5) : p), p.rfind("dark:", 0) == 0);
       state.meet_error_entities(l, r, time++);
     }
     // What a save writes reads back the same.
@@ -94,6 +107,13 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
       EXPECT_EQ(state.error_entity_met_at(remote, Path(path)), met) << c.name << " " << path;
       EXPECT_EQ(again.error_entity_met_at(remote, Path(path)), met) << c.name << " " << path << " (read back)";
     }
+    // The file keeps which of them could not be listed: each one the other way is met anew.
+    for (std::vector<SyncStateDatabase::ErrorEntity>* entities : {&l, &r})
+      for (SyncStateDatabase::ErrorEntity& entity : *entities) entity.unlistable = !entity.unlistable;
+    again.meet_error_entities(l, r, 2000);
+    for (const auto& [remote, path, met] : c.want)
+      EXPECT_EQ(again.error_entity_met_at(remote, Path(path)), met ? std::optional<int64_t>(2000) : std::nullopt)
+          << c.name << " " << path << " (the other way)";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/storage/VNError_Cloud_CannotListFolderContent.h"
+#include "cloud/twoway/DeletionProof.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
@@ -74,6 +76,20 @@ std::vector<std::string> plan_rows(const SyncActionPool& pool) {
                    std::to_string(static_cast<int>(a.mDanger)) + (a.mSkip ? "|skip" : "") +
                    (a.mFollow == F::library ? "|library follows" : a.mFollow == F::server ? "|server follows" : ""));
   return rows;
+}
+
+// Meets the server error entities of met (path, time) one run after the
+// other, each as the tree remote holds it now (a folder that cannot be
+// listed as such), those of flipped the other way.
+void meet_before(SyncStateDatabase& state, const SyncEntityTree& remote,
+                 const std::vector<std::pair<std::string, int64_t>>& met, const std::vector<std::string>& flipped = {}) {
+  std::vector<SyncStateDatabase::ErrorEntity> standing;
+  for (const auto& [path, time] : met) {
+    const std::shared_ptr<SyncEntity> now = remote.find_entry(Path(path));
+    const bool dark = now && DeletionProof::is_unlistable(*now);
+    standing.emplace_back(Path(path), dark != (std::find(flipped.begin(), flipped.end(), path) != flipped.end()));
+    state.meet_error_entities({}, standing, time);
+  }
 }
 
 TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
@@ -601,6 +617,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::vector<SyncStateItem> more = {};                     // records besides those of Site
     std::vector<std::string> server_files = {};               // what a listing of the server shows
     std::optional<std::vector<std::string>> named = std::nullopt;  // the records whose errors the run names
+    std::vector<std::string> flipped = {};  // of met_before, those met then listable where dark now, or back
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -616,6 +633,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       if (deeper) t.folder("New/Sub", "fu", 40);
       t.bundle(deeper ? "New/Sub/One" : "New/One", "b1", one_time);
     };
+  };
+  // Site/One, and a folder Work of its own.
+  const Build with_work = [](SyncTreeBuilder& t) {
+    t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Work", "fw", 10).bundle("Work/Hut", "bh", 10);
+  };
+  // The same, Work moved into a folder Keep as Keep/Moved.
+  const Build work_in_keep = [](SyncTreeBuilder& t) {
+    t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Keep", "fk", 10).folder("Keep/Moved", "fw", 10);
+    t.bundle("Keep/Moved/Hut", "bh", 10);
   };
   const Build moved = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved"); };
   // Site, and a bundle of its own in it into which another system moved a photo One.
@@ -658,6 +684,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       // may have taken it in since (moved there by another system).
       {"a folder that cannot be listed since before it was last synced", site, dark, {{"Dark", 70}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Dark|PULL_NEW|1|skip"}, ""},
+      // A folder read in part then, which went dark since (or back), is
+      // another entry than the one that stood then: what it holds was not
+      // known then.
+      {"a folder read in part before it was last synced, dark since", site, dark, {{"Dark", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark", {}, {}, std::nullopt, {"Dark"}},
+      {"a folder dark before it was last synced, read in part since, holding it", site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Moved").bundle("Moved/One", "b1", 10).unreadable("Moved"); },
+       {{"Moved", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip", "-|Moved/One|PULL_NEW|1|skip"},
+       "Moved", {}, {}, std::nullopt, {"Moved"}},
       {"a synced folder that cannot be listed since before it was last synced could hold it",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
        dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
@@ -964,6 +1000,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); }, {},
        {"||NOP|2", "Site|Site|NOP|0", "Keep|-|PUSH_NEW|3", "Keep/One|Site/One|PULL_UPDATE|2|server follows"}, "",
        {item("Keep", 10)}},
+      // A folder moved there, unchanged, takes it along in the same way.
+      {"a folder moved on the server into a folder the library deleted", with_work, work_in_keep, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "-|Keep|PULL_NEW|3",
+        "Work|Keep/Moved|NOP|0|library follows", "Work/Hut|Keep/Moved/Hut|NOP|0"},
+       "", {item("Keep", 10), item("Work", 10), item("Work/Hut", 10)}},
+      {"a folder moved in the library into a folder the server deleted", work_in_keep, with_work, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "Keep|-|PUSH_NEW|3", "Keep/Moved|Work|NOP|0|server follows",
+        "Keep/Moved/Hut|Work/Hut|NOP|0"},
+       "", {item("Keep", 10), item("Work", 10), item("Work/Hut", 10)}},
       // Its folder moved into another on the server and lost its description
       // there: the library's folder goes as gone, after the photo, edited
       // here, has followed the server's into the new place.
@@ -992,6 +1037,20 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Site/One_copy"); }, {},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "Site/One copy|Site/One_copy|PUSH_UPDATE|1"}, "",
        {item("Site/One copy", 10, "Site/One_copy")}},
+      // A folder the pull made for a server folder without description has
+      // a default id of this library's own: the record pairs it. Another
+      // system renamed Site onto that server folder's name and its
+      // description came back: Site's photos follow theirs into New, and
+      // the copy in New stays where it is.
+      {"renamed on the server onto a folder the library made for it without a description",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("New", "fx", 10).bundle("New/Copy", "c1", 10);
+         t.at("New")->mUntouchedDescription = true;
+       },
+       [](SyncTreeBuilder& t) { t.folder("New", "fs", 10).bundle("New/One", "b1", 10).bundle("New/Copy", "c1", 10); }, {},
+       {"||NOP|2", "New|New|PULL_UPDATE|1", "New/Copy|New/Copy|NOP|0", "Site/One|New/One|NOP|0|library follows",
+        "Site|-|DELETE_LOCAL|2"},
+       "", {item("New", 10), item("New/Copy", 10)}},
   };
   for (const Case& c : cases) {
     // A file-system storage over the server files, for the listings the proof makes.
@@ -1003,11 +1062,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     c.remote(remote);
     auto state = state_with({item("Site", 10), item("Site/One", 10), item("Site/Sub", 10)});
     for (const SyncStateItem& more : c.more) state->set_item(more);
-    std::vector<Path> before;
-    for (const auto& [path, time] : c.met_before) {
-      before.emplace_back(path);
-      state->meet_error_entities({}, before, time);
-    }
+    meet_before(*state, remote.tree(), c.met_before, c.flipped);
     SyncActionPool pool;
     pool.set_run_time(1000);
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
@@ -1206,7 +1261,7 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     row.more_local(local);
     row.remote(remote);
     const std::shared_ptr<SyncStateDatabase> state = state_with(row.records);
-    for (const auto& [path, time] : row.met_before) state->meet_error_entities({}, {Path(path)}, time);
+    meet_before(*state, remote.tree(), row.met_before);
     SyncActionPool pool;
     pool.set_run_time(1000);
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
