@@ -433,6 +433,11 @@ const OnceFound kOnceFound[] = {
      "a folder moved on a device into a chain of folders another system made, too deep there, which went with "
      "the chain into the deleted entries once that system removed it, while the run named it as not synced",
      3},
+    {Backend::webdav, 1136,
+     "a folder moved on a device into a chain of folders another system made and pushed there, too deep below, "
+     "which went with the chain into the deleted entries once that system removed it, while the run named it as "
+     "not synced",
+     3, 22},
 };
 
 class OnceFoundSequence : public Model {
