@@ -494,6 +494,11 @@ const OnceFound kOnceFound[] = {
      "removed its folder: the deletion of the emptied folder dropped the record that held its push back, and the "
      "photo stood twice on the server",
      3, 19},
+    {Backend::webdav, 1136,
+     "a folder moved on a device into a chain of folders another system made and pushed there, too deep below, "
+     "which went with the chain into the deleted entries once that system removed it, while the run named it as "
+     "not synced",
+     3, 22},
 };
 
 class OnceFoundSequence : public Model {
