@@ -115,9 +115,12 @@ std::string Scenario::add(const Device& d, const std::string& folder_rel, const 
 
 std::string Scenario::checker() const { return vindral_source_dir() + "/tests/cloud/support/check_sync_trees.py"; }
 
+// The system's interpreter, not whatever PATH finds first: a version manager's
+// shim costs a tenth of a second a call, and the model calls it after every step.
+std::string Scenario::checker_command() const { return "/usr/bin/python3 " + shell_quoted(checker()); }
+
 nlohmann::json Scenario::snapshot(const Path& tree) const {
-  const auto [out, status] = run_command("python3 " + shell_quoted(checker()) + " snapshot " +
-                                         shell_quoted(tree.to_string()));
+  const auto [out, status] = run_command(checker_command() + " snapshot " + shell_quoted(tree.to_string()));
   EXPECT_EQ(status, 0) << out;
   const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
   return j.is_array() ? j : nlohmann::json::array();
@@ -127,7 +130,7 @@ std::string Scenario::check(const nlohmann::json& manifest, const std::vector<st
                             const std::vector<std::string>& deleted, bool with_b, bool with_server) const {
   const Path file = scratch / "manifest.json";
   std::ofstream(file.to_string()) << manifest.dump();
-  std::string command = "python3 " + shell_quoted(checker()) + " check --manifest " + shell_quoted(file.to_string());
+  std::string command = checker_command() + " check --manifest " + shell_quoted(file.to_string());
   for (const std::string& id : gone) command += " --gone " + shell_quoted(id);
   for (const std::string& id : deleted) command += " --deleted " + shell_quoted(id);
   command += " " + shell_quoted(a.library.to_string());
@@ -159,8 +162,7 @@ void Scenario::foreign_lock(int64_t age) const {
 }
 
 nlohmann::json Scenario::root_descriptions(const Path& tree) const {
-  const auto [out, status] = run_command("python3 " + shell_quoted(checker()) + " description " +
-                                         shell_quoted(tree.to_string()));
+  const auto [out, status] = run_command(checker_command() + " description " + shell_quoted(tree.to_string()));
   EXPECT_EQ(status, 0) << out;
   return nlohmann::json::parse(out, nullptr, false);
 }

@@ -63,6 +63,8 @@ class Scenario : public ::testing::TestWithParam<Backend> {
 
   // The path of check_sync_trees.py.
   std::string checker() const;
+  // The shell command that runs it, arguments to follow.
+  std::string checker_command() const;
   // The manifest of a tree's bundles.
   nlohmann::json snapshot(const Path& tree) const;
   // The checker over both libraries and the server; its report ("ok").

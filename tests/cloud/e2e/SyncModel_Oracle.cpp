@@ -161,7 +161,7 @@ void SyncModel::refresh_server() {
   // list at all is the checker's failure, not an empty server: its errors
   // are kept for that message.
   const Path errors = scenario_.scratch / "snapshot-errors.txt";
-  const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " snapshot --whole " +
+  const auto [out, status] = run_command(scenario_.checker_command() + " snapshot --whole " +
                                          shell_quoted(scenario_.server_tree.to_string()) + " 2>" +
                                          shell_quoted(errors.to_string()));
   const nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
@@ -647,7 +647,7 @@ void SyncModel::end_compare() {
     // No directory the library does not list, but the user's own.
     const Path listing = scenario_.scratch / "listing.json";
     std::ofstream(listing.to_string()) << listings_[d].dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const auto [out, status] = run_command("python3 " + shell_quoted(scenario_.checker()) + " unlisted " +
+    const auto [out, status] = run_command(scenario_.checker_command() + " unlisted " +
                                            shell_quoted(devices_[d].library.to_string()) + " " +
                                            shell_quoted(listing.to_string()));
     const nlohmann::json left = nlohmann::json::parse(out, nullptr, false);

@@ -1618,7 +1618,7 @@ TEST_P(Scenario, APhotoMovedIntoAFolderOfANameTheSyncKeepsStays) {
 
 // The live bundles of tree: "path|title" of each bundle of the id, sorted.
 std::vector<std::string> copies_of(const Scenario& s, const Path& tree, const std::string& id) {
-  const std::string command = "python3 '" + s.checker() + "' snapshot --whole '" + tree.to_string() + "' 2>/dev/null";
+  const std::string command = s.checker_command() + " snapshot --whole '" + tree.to_string() + "' 2>/dev/null";
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];

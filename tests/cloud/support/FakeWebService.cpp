@@ -13,7 +13,7 @@ FakeWebService::FakeWebService(const std::string& script, const QStringList& arg
   const QString dir = QString::fromStdString(vindral_source_dir() + "/tests/cloud/fakes/");
   process_.setWorkingDirectory(dir);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process_.start(QStringLiteral("python3"), QStringList{dir + QString::fromStdString(script)} + args);
+  process_.start(QStringLiteral("/usr/bin/python3"), QStringList{dir + QString::fromStdString(script)} + args);
   if (!process_.waitForStarted(scaled_ms(10000))) return;
   while (!process_.canReadLine() && process_.waitForReadyRead(scaled_ms(10000))) {
   }

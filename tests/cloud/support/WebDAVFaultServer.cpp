@@ -27,7 +27,7 @@ WebDAVFaultServer::WebDAVFaultServer() {
     dup2(fds[1], 1);
     close(fds[0]);
     close(fds[1]);
-    execlp("python3", "python3", script.c_str(), static_cast<char*>(nullptr));
+    execl("/usr/bin/python3", "python3", script.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

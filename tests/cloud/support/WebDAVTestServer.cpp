@@ -46,7 +46,7 @@ static std::string quoted(const std::string& text) {
 
 int WebDAVTestServer::request_url(const std::string& method, const std::string& url,
                                   const std::vector<std::string>& extra, const std::string& body, bool auth) const {
-  std::string command = "python3 " + quoted(vindral_source_dir() + "/tests/cloud/support/webdav_request.py") + " " +
+  std::string command = "/usr/bin/python3 " + quoted(vindral_source_dir() + "/tests/cloud/support/webdav_request.py") + " " +
                         quoted(method) + " " + quoted(url);
   for (const std::string& line : extra) command += " --header " + quoted(line);
   if (!body.empty()) command += " --body " + quoted(body);

@@ -72,7 +72,7 @@ void fill_sample(SyncEntityTree& tree) {
 
 // The independent reader's lines for the cache file at file; "FAIL: ..." when it refused it.
 std::vector<std::string> read_independently(const Path& file) {
-  const std::string command = "python3 '" + vindral_source_dir() + "/tests/cloud/synctree/read_server_cache.py' '" +
+  const std::string command = "/usr/bin/python3 '" + vindral_source_dir() + "/tests/cloud/synctree/read_server_cache.py' '" +
                               file.to_string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::vector<std::string> lines;
