@@ -419,6 +419,11 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
      "which the model could no longer put back: taken for one it had",
      3, 19},
+    {Backend::filesystem, 8319,
+     "a folder renamed in a library while the server's could not be read, pushed as one of its own: once the old one "
+     "read again it was deleted before the folder inside it followed the rename, and the photos in it went into "
+     "another device's deleted entries",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {
