@@ -802,20 +802,25 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
 }
 
 void SyncActionPool::delete_folders_after_what_moves_out() {
-  // A library folder deleted as gone from the server may hold an entry the
-  // plan pairs with a server entry elsewhere (the server renamed the folder
-  // and it lost its description there, while an inner folder kept its own):
-  // deleted first, it would take that entry into the deleted entries. It
-  // goes last, once what moves out has moved.
+  // A folder deleted as gone from the other side may hold an entry the plan
+  // pairs with that side's entry elsewhere (the server renamed the folder
+  // and it lost its description there, while an inner folder kept its own;
+  // or the library renamed it while the server's could not be read, and
+  // the new name went up as a folder of its own): deleted first, it would
+  // take that entry along, into the deleted entries here or, on the server,
+  // out of every other device. It goes last, once what moves out has moved.
   std::vector<size_t> last;
   for (size_t i = 0; i < mActions.size(); ++i) {
     const TwoWaySyncAction& action = mActions[i];
-    if (action.mSkip || action.mAction != SyncAction::DELETE_LOCAL || !action.mLocal || action.mRemote ||
-        action.mLocal->mType != SyncEntity::kTypeFolder)
-      continue;
-    const Path folder = action.mLocal->mPath;
+    const bool local_delete = action.mAction == SyncAction::DELETE_LOCAL && action.mLocal && !action.mRemote;
+    const bool remote_delete = action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal;
+    if (action.mSkip || (!local_delete && !remote_delete)) continue;
+    const std::shared_ptr<SyncEntity>& doomed = local_delete ? action.mLocal : action.mRemote;
+    if (doomed->mType != SyncEntity::kTypeFolder) continue;
+    const Path folder = doomed->mPath;
     if (std::any_of(mActions.begin(), mActions.end(), [&](const TwoWaySyncAction& inner) {
-          return !inner.mSkip && inner.mRemote && strictly_below(inner.mLocal, folder);
+          return !inner.mSkip && inner.mLocal && inner.mRemote &&
+                 strictly_below(local_delete ? inner.mLocal : inner.mRemote, folder);
         }))
       last.push_back(i);
   }

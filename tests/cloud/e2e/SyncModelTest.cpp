@@ -499,6 +499,11 @@ const OnceFound kOnceFound[] = {
      "which went with the chain into the deleted entries once that system removed it, while the run named it as "
      "not synced",
      3, 22},
+    {Backend::filesystem, 8319,
+     "a folder renamed in a library while the server's could not be read, pushed as one of its own: once the old one "
+     "read again it was deleted before the folder inside it followed the rename, and the photos in it went into "
+     "another device's deleted entries",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {

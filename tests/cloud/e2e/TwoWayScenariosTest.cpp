@@ -1961,45 +1961,62 @@ TEST_P(Scenario, APhotoMovedIntoAFolderAtTheTimeFilesPlaceStays) {
 // other device keeps them in its folder, which stays paired with the server
 // folder its record names and is named at every run; once that reads, the
 // device follows the rename and every photo stands once on every device, in
-// the renamed folder.
+// the renamed folder, none of them left among the deleted entries. With the
+// photos in a folder inside, that folder moves out of the old server folder
+// before the old one goes.
 TEST_P(Scenario, APhotoLeftInAFolderThatCannotBeReadIsKeptByADeviceFollowingItsRename) {
-  add(a, "Site", "One");
-  add(a, "Site", "Two");
-  expect_synced(a);
-  expect_synced(b);
-  EXPECT_EQ(edit(b, {"rename", "Site", "F3"}), "");
-  add(b, "F3", "Three");
-  const Path description = server_tree / "Site" / "project.ifd";
-  const std::string good = fs_read_text(description);
-  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
-  remove_server_cache(server_tree);
-  next_second();
-  const RunOutcome renamed = sync(b);
-  EXPECT_EQ(renamed.result, "ok") << describe(renamed);
-  EXPECT_TRUE(fs::exists((server_tree / "F3" / "Three").to_string())) << describe(renamed);
-  for (int run = 0; run < 2; ++run) {
-    const RunOutcome r = sync(a);
-    EXPECT_EQ(r.result, "ok") << describe(r);
-    EXPECT_EQ(lines_with(r, "The server file 'Site/project.ifd' cannot be read; its folder is not synced."), 1)
-        << describe(r);
-    const std::map<std::string, std::string> entries = entries_of(*this, a);
-    for (const char* photo : {"Site/One", "Site/Two"})
-      EXPECT_EQ(entries.count(photo) ? entries.at(photo) : "absent", "live") << photo << ": " << describe(r);
-    for (const auto& [path, state] : entries) EXPECT_EQ(state, "live") << path;
-    for (const char* title : {"One", "Two"}) EXPECT_TRUE(holds_title(*this, a, title)) << title;
-  }
-  std::ofstream(description.to_string(), std::ios::trunc) << good;
-  remove_server_cache(server_tree);
-  next_second();
-  for (const Device* d : {&a, &b, &a, &b}) sync(*d);
-  for (const Device* d : {&a, &b}) {
-    std::map<std::string, std::string> entries = entries_of(*this, *d);
-    for (const char* photo : {"F3/One", "F3/Two", "F3/Three"})
-      EXPECT_EQ(entries[photo], "live") << d->name << " " << photo;
-    const nlohmann::json bundles = snapshot(d->library);
-    for (const char* title : {"One", "Two", "Three"})
-      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
-                1) << d->name << " " << title;
+  const struct {
+    std::string name;
+    std::string inner;  // the folder inside Site that holds One and Two, with its slash
+  } rows[] = {
+      {"the photos in the folder itself", ""},
+      {"the photos in a folder inside", "Sub/"},
+  };
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    const std::string inner = rows[row].inner;
+    const std::string site = "Site/" + inner, renamed = "F3/" + inner;
+    add(a, site.substr(0, site.size() - 1), "One");
+    add(a, site.substr(0, site.size() - 1), "Two");
+    expect_synced(a);
+    expect_synced(b);
+    EXPECT_EQ(edit(b, {"rename", "Site", "F3"}), "");
+    add(b, "F3", "Three");
+    const Path description = server_tree / "Site" / "project.ifd";
+    const std::string good = fs_read_text(description);
+    std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+    remove_server_cache(server_tree);
+    next_second();
+    const RunOutcome pushed = sync(b);
+    EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+    EXPECT_TRUE(fs::exists((server_tree / "F3" / "Three").to_string())) << describe(pushed);
+    for (int run = 0; run < 2; ++run) {
+      const RunOutcome r = sync(a);
+      EXPECT_EQ(r.result, "ok") << describe(r);
+      EXPECT_EQ(lines_with(r, "The server file 'Site/project.ifd' cannot be read; its folder is not synced."), 1)
+          << describe(r);
+      const std::map<std::string, std::string> entries = entries_of(*this, a);
+      for (const std::string& photo : {site + "One", site + "Two"})
+        EXPECT_EQ(entries.count(photo) ? entries.at(photo) : "absent", "live") << photo << ": " << describe(r);
+      for (const auto& [path, state] : entries) EXPECT_EQ(state, "live") << path;
+      for (const char* title : {"One", "Two"}) EXPECT_TRUE(holds_title(*this, a, title)) << title;
+    }
+    std::ofstream(description.to_string(), std::ios::trunc) << good;
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) sync(*d);
+    for (const Device* d : {&a, &b}) {
+      std::map<std::string, std::string> entries = entries_of(*this, *d);
+      for (const std::string& photo : {renamed + "One", renamed + "Two", std::string("F3/Three")})
+        EXPECT_EQ(entries[photo], "live") << d->name << " " << photo;
+      for (const std::string& old : {site + "One", site + "Two"})
+        EXPECT_EQ(entries.count(old) ? entries.at(old) : "absent", "absent") << d->name << " " << old;
+      const nlohmann::json bundles = snapshot(d->library);
+      for (const char* title : {"One", "Two", "Three"})
+        EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
+                  1) << d->name << " " << title;
+    }
   }
 }
 

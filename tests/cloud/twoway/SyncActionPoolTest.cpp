@@ -366,25 +366,55 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
   }
 }
 
-// The server renamed Site and it lost its description there, while the
-// folder inside kept its own: the library's Site goes as gone, but only
-// after its inner folder has followed the server's into the new place.
+// A folder gone from one side goes as gone, but only after its inner folder
+// has followed the other side's into the new place: deleted first, it would
+// take that folder along.
 TEST(SyncActionPool, AFolderDeletedAsGoneGoesAfterWhatMovesOutOfIt) {
-  SyncTreeBuilder local, remote;
-  local.folder("Site", "fs", 10).folder("Site/Inner", "fi", 10).bundle("Site/Inner/P4", "p4", 10);
-  local.bundle("Site/North", "n", 10);
-  remote.folder("F1", "", 0).folder("F1/Inner", "fi", 10).bundle("F1/Inner/P4", "p4", 10);
-  SyncActionPool pool;
-  pool.create_actions(local.tree(), remote.tree(),
-                      state_with({item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10),
-                                  item("Site/North", 10)}),
-                      options(true, true), CompanyAccessSnapshot());
-  const std::vector<std::string> rows = plan_rows(pool);
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back(), "Site|-|DELETE_LOCAL|2") << ::testing::PrintToString(rows);
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Site/Inner|F1/Inner|NOP|0|library follows"), 1)
-      << ::testing::PrintToString(rows);
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Site/North|-|DELETE_LOCAL|2"), 1) << ::testing::PrintToString(rows);
+  using Build = std::function<void(SyncTreeBuilder&)>;
+  struct Case {
+    std::string name;
+    Build local, remote;
+    std::vector<SyncStateItem> items;
+    std::string last;                // the plan's last row
+    std::vector<std::string> holds;  // rows the plan holds once each
+  };
+  const Case cases[] = {
+      // The server renamed Site and it lost its description there, while the
+      // folder inside kept its own.
+      {"renamed on the server without its description",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/Inner", "fi", 10).bundle("Site/Inner/P4", "p4", 10);
+         t.bundle("Site/North", "n", 10);
+       },
+       [](SyncTreeBuilder& t) { t.folder("F1", "", 0).folder("F1/Inner", "fi", 10).bundle("F1/Inner/P4", "p4", 10); },
+       {item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10), item("Site/North", 10)},
+       "Site|-|DELETE_LOCAL|2",
+       {"Site/Inner|F1/Inner|NOP|0|library follows", "Site/North|-|DELETE_LOCAL|2"}},
+      // The library renamed Site as F1 while the server's could not be read,
+      // and F1 went up as a folder of its own, of Site's id.
+      {"renamed in the library, the new name pushed beside the old",
+       [](SyncTreeBuilder& t) {
+         t.folder("F1", "fs", 10).folder("F1/Inner", "fi", 10).bundle("F1/Inner/P4", "p4", 10);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("F1", "fs", 10).folder("Site", "fs", 10).folder("Site/Inner", "fi", 10).bundle("Site/Inner/P4", "p4", 10);
+       },
+       {item("F1", 10), item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10)},
+       "-|Site|DELETE_REMOTE|2",
+       {"F1/Inner|Site/Inner|NOP|0|server follows"}},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    c.local(local);
+    c.remote(remote);
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with(c.items), options(true, true), CompanyAccessSnapshot());
+    const std::vector<std::string> rows = plan_rows(pool);
+    ASSERT_FALSE(rows.empty()) << c.name;
+    EXPECT_EQ(rows.back(), c.last) << c.name << ": " << ::testing::PrintToString(rows);
+    for (const std::string& row : c.holds)
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), row), 1) << c.name << ": " << row << " in " << ::testing::PrintToString(rows);
+  }
 }
 
 TEST(SyncActionPool, ThePlanIsInPreOrderWithTheRootsFirst) {
