@@ -419,6 +419,10 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo whose picture went at a download and whose annotation another system then took away, "
      "which the model could no longer put back: taken for one it had",
      3, 19},
+    {Backend::filesystem, 7228,
+     "(a false finding) a photo another device pushed into a server folder that this library had renamed to a name "
+     "the sync keeps, left out of the refused folder the run named, taken for one left out without a word",
+     3, 9},
 };
 
 class OnceFoundSequence : public Model {

@@ -492,6 +492,16 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
     if (it == on_server.end()) places[id] = at;
     device_folders[Path(at).get_parent().to_string()].insert(Path(b["path"].get<std::string>()).get_parent().to_string());
   }
+  // So do the device's folders of a server folder's id (its description's),
+  // which the run pairs with it whatever it holds.
+  std::map<std::string, std::vector<std::string>> folders_of_id;
+  for (const nlohmann::json& f : entries_of(d, "folder", false)) {
+    const std::string at = f["path"];
+    const std::string id =
+        annotation_id(devices_[d].library / raw_path(devices_[d].library.to_string(), at) / kDescriptionName);
+    if (!id.empty()) folders_of_id[id].push_back(at);
+  }
+  const fs::path server_root = scenario_.server_tree.to_string();
   const auto named_on_server = [&](const std::string& path) {
     if (named(path)) return true;
     for (std::string at = Path(path).get_parent().to_string(); !at.empty(); at = Path(at).get_parent().to_string()) {
@@ -499,6 +509,11 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
       if (it != device_folders.end())
         for (const std::string& folder : it->second)
           if (!folder.empty() && named(folder + path.substr(at.size()))) return true;
+      const std::string id = annotation_id(scenario_.server_tree / raw_path(server_root, at) / kDescriptionName);
+      auto of_id = id.empty() ? folders_of_id.end() : folders_of_id.find(id);
+      if (of_id != folders_of_id.end())
+        for (const std::string& folder : of_id->second)
+          if (named(folder + path.substr(at.size()))) return true;
       if (Path(at).get_parent().to_string() == at) break;
     }
     return false;
