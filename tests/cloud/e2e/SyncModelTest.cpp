@@ -423,6 +423,11 @@ const OnceFound kOnceFound[] = {
      "(a false finding) a photo another device pushed into a server folder that this library had renamed to a name "
      "the sync keeps, left out of the refused folder the run named, taken for one left out without a word",
      3, 9},
+    {Backend::filesystem, 8893,
+     "(a false finding) a photo whose annotation another system took away at a download, with the time file left "
+     "as it was, so that the device that had pushed the photo found no change and never looked: taken for one left "
+     "out without a word",
+     3, 9},
 };
 
 class OnceFoundSequence : public Model {
