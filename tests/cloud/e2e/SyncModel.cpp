@@ -373,6 +373,14 @@ void SyncModel::foreign_step() {
                            if (!at.empty() || !lost_its_place(folder, sibling)) foreign_removed_.erase(id);
                          }});
         sync_step(d, {"VINDRAL_SYNC_VANISH=" + file}, file);
+        // Gone, it takes the time file along, as every other change of the
+        // other system here does: the run wrote back the time it had read, and
+        // a device whose last run was complete would not look until some
+        // client changed the server. The cache the run saved stays for the
+        // next device to read.
+        const Path time_file = scenario_.server_tree / "server-dir.time";
+        if (!fs::exists(on_server.to_string()) && fs::is_regular_file(time_file.to_string()))
+          fs::remove(time_file.to_string());
         return;
       }
     }

@@ -504,6 +504,11 @@ const OnceFound kOnceFound[] = {
      "read again it was deleted before the folder inside it followed the rename, and the photos in it went into "
      "another device's deleted entries",
      3, 24},
+    {Backend::filesystem, 8893,
+     "(a false finding) a photo whose annotation another system took away at a download, with the time file left "
+     "as it was, so that the device that had pushed the photo found no change and never looked: taken for one left "
+     "out without a word",
+     3, 9},
 };
 
 class OnceFoundSequence : public Model {
