@@ -151,7 +151,8 @@ void SyncModel::refresh_device(int d) {
     }
     const auto deleted = user_deleted_.find(id);
     const std::string moved_to = deleted != user_deleted_.end() && deleted->second.count(d) ? server_place(id) : "";
-    if (first || (!moved_to.empty() && !held_at_[{d, id}].count(moved_to))) first_stale_.emplace(std::make_pair(d, id), title);
+    if (first || (!moved_to.empty() && !held_at_[{d, id}].count(moved_to)))
+      first_stale_.emplace(std::make_pair(d, id), title);
   }
 }
 

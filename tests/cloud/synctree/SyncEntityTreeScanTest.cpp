@@ -490,8 +490,9 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
   const std::string copy_text = copy.toJsonString();
   const std::string copy_time = std::to_string(copy.last_modification);
   const std::string cached_copy = R"({"files":[{"filename":"backup.vnm","mime":")" +
-                                  std::string(SyncEntity::kAnnotationMime) + R"(","update":true}],"id":"b1","path":"A/B",)" +
-                                  R"("timestamp":)" + copy_time + R"(,"title":"Old","type":"databundle"}],"version":2})";
+                                  std::string(SyncEntity::kAnnotationMime) +
+                                  R"(","update":true}],"id":"b1","path":"A/B","timestamp":)" + copy_time +
+                                  R"(,"title":"Old","type":"databundle"}],"version":2})";
   struct Case {
     std::string name;
     std::string cache;
