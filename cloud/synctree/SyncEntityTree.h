@@ -223,9 +223,10 @@ class SyncEntityTree {
   // The server folder at path as the user knows it: its path, or for the
   // root the task's data directory.
   std::string shown_server_folder(const Path& path) const;
-  // Replaces each entity the cache marked to be listed again, and what lies
-  // below it, by a listing of the server (outermost first); the errors go to
-  // mErrors.
+  // Replaces each entity the cache marked to be listed again, and each bundle
+  // it holds from a lone copy of its annotation older than this computer's
+  // photo, and what lies below them, by a listing of the server (outermost
+  // first); the errors go to mErrors.
   void list_marked_entries_again();
   // Whether the listing of path's parent (made once per parent, kept in
   // parents) holds the folder path; nothing when that listing fails.

@@ -36,6 +36,15 @@ void link_child(const std::shared_ptr<SyncEntity>& folder, const std::shared_ptr
   child->mParent = folder;
 }
 
+// Whether entity is a bundle read from an annotation file of another name
+// than the library's own: another system's copy, standing alone.
+bool read_from_a_copy(const SyncEntity& entity) {
+  if (entity.mType != SyncEntity::kTypeDataBundle || entity.mListError) return false;
+  for (const SyncEntityFile& file : entity.mFiles)
+    if (file.mMime == SyncEntity::kAnnotationMime) return file.mFilename != DataBundle::kAnnotationFileName;
+  return false;
+}
+
 }  // namespace
 
 VNErrorPtr SyncEntityTree::fill_from_local_storage(const std::string& root_directory,
@@ -196,6 +205,10 @@ std::optional<bool> SyncEntityTree::parent_lists(
 void SyncEntityTree::list_marked_entries_again() {
   std::vector<Path> paths = std::move(list_again_);
   list_again_.clear();
+  // The cache is every computer's: one that never held the photo reads a
+  // lone copy of its annotation that is older than this computer's.
+  for (const std::shared_ptr<SyncEntity>& cached : mEntries)
+    if (read_from_a_copy(*cached) && is_older_than_library_copy(*cached)) paths.push_back(cached->mPath);
   // Outermost first: a marked entry below another is listed with it.
   std::sort(paths.begin(), paths.end(),
             [](const Path& a, const Path& b) { return a.count_parts() < b.count_parts(); });

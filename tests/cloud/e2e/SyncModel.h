@@ -292,9 +292,13 @@ class SyncModel {
   int runs_ = 0;
   std::vector<int> last_run_at_;
   std::vector<std::set<std::string>> moved_out_of_sight_;
-  // Per device, every id it held; and the older copy's title a device took
-  // for an id it held first that way (a lone copy is the annotation then).
+  // Per device, every id it held, and the paths it held each at with a title
+  // of its own; and the older copy's title a device took for an id it held
+  // first that way (a lone copy is the annotation then), or for one its user
+  // deleted that the server has moved away from every such path since (the
+  // sync ties a photo deleted here to the server by its path alone).
   std::vector<std::set<std::string>> held_;
+  std::map<std::pair<int, std::string>, std::set<std::string>> held_at_;
   std::map<std::pair<int, std::string>, std::string> first_stale_;
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   // Per id, the identity of the server directory that last held it live.

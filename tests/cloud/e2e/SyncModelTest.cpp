@@ -437,6 +437,11 @@ const OnceFound kOnceFound[] = {
      "a photo its user deleted on a device while another system had left only an older copy of its annotation on "
      "the server, which the device took back from that copy",
      3, 23},
+    {Backend::filesystem, 9556,
+     "a photo another system moved, leaving only an older copy of its annotation, which a device whose user had "
+     "deleted the photo read and cached whole: a device holding a newer version took it from that cache over its "
+     "own (the first device, which nothing tied to the moved copy, was taken for a fault too: a false finding)",
+     3, 22},
     {Backend::webdav, 949,
      "(a false finding) a photo no device had held, of which another system had left only an older copy of its "
      "annotation: taken for a newer version read over",

@@ -152,7 +152,15 @@ void SyncModel::refresh_device(int d) {
   for (const nlohmann::json& b : live_bundles(d)) {
     const std::string id = b["id"], title = b["title"];
     known_.emplace(id, title + " at " + b["path"].get<std::string>() + " on " + devices_[d].name);
-    if (held_[d].insert(id).second && title.rfind(kStaleTitle, 0) == 0) first_stale_[{d, id}] = title;
+    const bool first = held_[d].insert(id).second;
+    if (title.rfind(kStaleTitle, 0) != 0) {
+      held_at_[{d, id}].insert(b["path"].get<std::string>());
+      continue;
+    }
+    const auto deleted = user_deleted_.find(id);
+    const std::string moved_to = deleted != user_deleted_.end() && deleted->second.count(d) ? server_place(id) : "";
+    if (first || (!moved_to.empty() && !held_at_[{d, id}].count(moved_to)))
+      first_stale_.emplace(std::make_pair(d, id), title);
   }
 }
 

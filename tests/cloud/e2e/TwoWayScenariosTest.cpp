@@ -2196,6 +2196,42 @@ TEST_P(Scenario, APhotoDeletedWhileOnlyAnOlderCopyOfItsAnnotationStandsIsNotTake
   EXPECT_FALSE(fs::exists(on_server.to_string()));
 }
 
+// Another system left only an older copy of a photo's annotation: a device
+// that never held the photo takes it from that copy and saves the cache; a
+// device that holds a newer version takes nothing of that cache's bundle,
+// names the copy and keeps its own; once the annotation is back every
+// device holds the newer version.
+TEST_P(Scenario, AnOlderCopyOfAnAnnotationThatAnotherDeviceCachedIsNeverPulledOverANewerOne) {
+  const std::string one = add(a, "Site", "One");
+  ASSERT_FALSE(one.empty());
+  expect_synced(a);
+  const Path on_server = server_tree / one;
+  fs::copy_file((on_server / "annotation.vnm").to_string(), (on_server / "backup.vnm").to_string());
+  give_to_server(server_tree, on_server / "backup.vnm");
+  next_second();
+  EXPECT_EQ(edit(a, {"title", one, "AEdit"}), "");
+  expect_synced(a);
+  const Path away = server_tree / "annotation.away";
+  fs::rename((on_server / "annotation.vnm").to_string(), away.to_string());
+  remove_server_cache(server_tree);
+  expect_synced(b);
+  ASSERT_TRUE(holds_title(*this, b, "One"));
+  ASSERT_TRUE(fs::is_regular_file((server_tree / "server-dir.cache").to_string()));
+  const RunOutcome r = sync(a);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  EXPECT_EQ(named(r, "The server file '" + one + "/backup.vnm' is older than this computer's copy"), 1) << describe(r);
+  EXPECT_TRUE(holds_title(*this, a, "AEdit")) << describe(r);
+  EXPECT_FALSE(holds_title(*this, a, "One")) << describe(r);
+  fs::rename(away.to_string(), (on_server / "annotation.vnm").to_string());
+  fs::remove((on_server / "backup.vnm").to_string());
+  remove_server_cache(server_tree);
+  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    EXPECT_TRUE(holds_title(*this, *d, "AEdit")) << d->name;
+    EXPECT_FALSE(holds_title(*this, *d, "One")) << d->name;
+  }
+}
+
 // A damaged description of the data root blocks only itself: it is named at
 // every run and stays as it is, and the folders below sync both ways.
 TEST_P(Scenario, ADamagedRootDescriptionBlocksOnlyItself) {

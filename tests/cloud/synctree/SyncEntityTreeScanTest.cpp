@@ -481,13 +481,25 @@ TEST_F(RemoteFillTest, EachWayOfFillingGivesItsResult) {
 TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
   // The server directory of A/B holds one file only: the photo, when its
   // annotation went between a listing and its download or another system
-  // removed it.
+  // removed it, or another system's lone copy of the annotation.
   const std::string head = "{\"entries\":[{\"path\":\"\",\"type\":\"folder\"},";
+  // A lone copy of the annotation, of id b1, as another system leaves it.
+  VNMFile copy;
+  copy.id = "b1";
+  copy.set_title("Old");
+  const std::string copy_text = copy.toJsonString();
+  const std::string copy_time = std::to_string(copy.last_modification);
+  const std::string cached_copy = R"({"files":[{"filename":"backup.vnm","mime":")" +
+                                  std::string(SyncEntity::kAnnotationMime) +
+                                  R"(","update":true}],"id":"b1","path":"A/B","timestamp":)" + copy_time +
+                                  R"(,"title":"Old","type":"databundle"}],"version":2})";
   struct Case {
     std::string name;
     std::string cache;
     std::string file;  // the one file in A/B
     bool error;        // A/B comes back a bundle with the missing annotation, else a plain folder
+    int64_t library_ahead = 0;  // this computer holds b1 that much newer than the copy
+    bool cached = false;        // A/B is the cache's readable bundle, taken as it stands, nothing listed
   };
   const Case cases[] = {
       {"the bundle marked", head + R"({"path":"A","type":"folder"},{"list-again":true,"path":"A/B","type":"databundle"}],"version":2})",
@@ -508,21 +520,44 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
       {"a bundle marked, with no picture",
        head + R"({"path":"A","type":"folder"},{"list-again":true,"path":"A/B","type":"databundle"}],"version":2})",
        "notes.txt", false},
+      // A computer that never held the photo read the lone copy and cached
+      // it whole: one that holds a newer copy reads the server again.
+      {"a bundle cached from a copy older than this computer's",
+       head + R"({"path":"A","type":"folder"},)" + cached_copy, "backup.vnm", true, 1},
+      {"a bundle cached from a copy as new as this computer's",
+       head + R"({"path":"A","type":"folder"},)" + cached_copy, "backup.vnm", false, 0, true},
   };
   for (const Case& c : cases) {
     const Path dir = sandbox.server() / "A" / "B";
     for (const Case& other : cases) fs::remove((dir / other.file).to_string());  // the last case's file
-    ASSERT_TRUE(write_with_backup(dir / c.file, std::vector<uint8_t>{1, 2, 3}).ok());
+    const bool copied = c.file == "backup.vnm";
+    ASSERT_TRUE(write_with_backup(dir / c.file, copied ? StoredTextCodec::encode(copy_text, 0).value()
+                                                       : std::vector<uint8_t>{1, 2, 3})
+                    .ok());
     put_cache(c.cache);
+    SyncEntityTree library_tree;
+    auto held = std::make_shared<SyncEntity>();
+    held->mType = SyncEntity::kTypeDataBundle;
+    held->mPath = Path("A/B");
+    held->mId = "b1";
+    held->mTimestamp = copy.last_modification + c.library_ahead;
+    library_tree.add_entry(held);
     SyncEntityTree tree;
+    tree.take_library_knowledge(library_tree, nullptr);
+    counting->listings = 0;
     EXPECT_EQ(tree.fill_from_cloud_server(false), SyncEntityTree::kFilledFromCache) << c.name;
+    if (c.cached) EXPECT_EQ(counting->listings, 0) << c.name;
     const std::shared_ptr<SyncEntity> entry = tree.find_entry(Path("A/B"));
     ASSERT_TRUE(entry) << c.name;
-    EXPECT_EQ(entry->mType, c.error ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder) << c.name;
+    EXPECT_EQ(entry->mType, c.error || c.cached ? SyncEntity::kTypeDataBundle : SyncEntity::kTypeFolder) << c.name;
     EXPECT_EQ(static_cast<bool>(entry->mListError), c.error) << c.name;
-    // Named by what it holds: the picture, else the annotation it lacks.
+    if (c.cached) EXPECT_EQ(entry->mId, "b1") << c.name;
+    // Named by what it holds: the picture, else the annotation it lacks, or
+    // the copy older than this computer's.
     if (c.error)
-      EXPECT_NE(entry->mListError->get_message().find(c.file == "notes.txt" ? "'A/B/annotation.vnm'" : "'A/B'"),
+      EXPECT_NE(entry->mListError->get_message().find(copied               ? "'A/B/backup.vnm'"
+                                                      : c.file == "notes.txt" ? "'A/B/annotation.vnm'"
+                                                                              : "'A/B'"),
                 std::string::npos)
           << c.name << ": " << entry->mListError->get_message();
     expect_linked_in_preorder(tree, false);
