@@ -1,6 +1,7 @@
 #include "cloud/twoway/LibraryCopyIds.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,10 +86,20 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
   for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
     if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
       on_server.insert(entity->mId);
+  // The latest sync of each server place a record names.
+  std::map<std::string, int64_t> latest_at;
+  for (const SyncStateItem& item : state.get_items()) {
+    int64_t& latest = latest_at[item.remote_path.to_string()];
+    latest = std::max(latest, item.last_sync);
+  }
   const std::function<bool(const Path&)> recorded = recorded_in(state);
   const auto pairs = [&](const SyncEntity& entity) {
     const std::optional<SyncStateItem> item = state.find_item_by_path(entity.mPath);
-    if (!item || !on_server.count(entity.mId)) return true;
+    if (!item) return true;
+    // A server place synced since to another library place (the photo
+    // pulled again beside this one, deleted here, then restored) is that one's.
+    if (latest_at[item->remote_path.to_string()] > item->last_sync) return false;
+    if (!on_server.count(entity.mId)) return true;
     // What stands at the record's server place, or above it, and cannot be read may still be it.
     for (Path at = item->remote_path;; at = at.get_parent()) {
       const std::shared_ptr<SyncEntity> there = remote.find_entry(at);

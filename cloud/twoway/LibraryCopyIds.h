@@ -5,7 +5,9 @@
 // in path order) gets an id of its own. A record whose server place no
 // longer holds the id, while the server holds it elsewhere, pairs nothing
 // (a bundle deleted here while another device moved it, which the run
-// pulled at its new place, then restored): it counts as none.
+// pulled at its new place, then restored): it counts as none. So does one
+// whose server place a later record names (the photo pulled again beside
+// it, here deleted, then restored).
 #include <functional>
 #include <memory>
 #include <utility>

@@ -777,11 +777,12 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
   // of its id pushed as new would make the photo stand twice there (another
   // system moved it into a folder that cannot be read while this library
   // moved it too). So would one moved in the library while its server entry
-  // cannot be read at all. It waits until the two pair.
+  // cannot be read at all. It waits until the two pair. A bundle left out
+  // for a name it holds was read all the same: its id counts.
   std::unordered_map<std::string, Path> left_out;
   for (const TwoWaySyncAction& action : mActions)
     if (action.mSkip && !action.mLocal && action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle &&
-        !action.mRemote->mListError && !action.mRemote->mId.empty())
+        !action.mRemote->mId.empty())
       left_out.emplace(action.mRemote->mId, action.mRemote->mPath);
   const DeletionProof proof(local, remote, state, library_root_, get_storage());
   for (TwoWaySyncAction& action : mActions) {

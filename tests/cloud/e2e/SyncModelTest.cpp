@@ -514,6 +514,18 @@ const OnceFound kOnceFound[] = {
      "as it was, so that the device that had pushed the photo found no change and never looked: taken for one left "
      "out without a word",
      3, 9},
+    {Backend::filesystem, 8030,
+     "a photo moved in one library while another system had moved its folder and put a name of the sync's own "
+     "into the photo's server directory: once the record went with the old folder, pushed as new beside it",
+     3, 24},
+    {Backend::filesystem, 9789,
+     "a photo moved in one library, held back while the server held it unread, pushed as new beside it once "
+     "another system put a name of the sync's own into its server directory",
+     3, 24},
+    {Backend::filesystem, 8513,
+     "a photo deleted in one library, pulled again beside itself for another device's edit, then restored: "
+     "held twice, both records naming one server place",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {

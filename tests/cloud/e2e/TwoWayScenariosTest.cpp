@@ -2981,38 +2981,57 @@ TEST_P(Scenario, AServerRenameInAFolderTheLibraryRenamedIsTaken) {
   expect_settled_once(*this, id, "Shed/Barn|Hut");
 }
 
-// A deletes a photo that B moved into another folder meanwhile: A's run
-// brings it back at its new place and keeps the deleted one among its
-// deleted entries. Restored, that one is a copy beside the photo the sync
-// brought back, though the sync state still holds its old record: A's next
-// run gives it an id of its own and names it, and every library and the
-// server then hold each id once, the photo at its moved place.
+// A deletes a photo that B moved into another folder meanwhile, or edited:
+// A's run brings it back at its new place, or pulls it again beside the
+// deleted one, and keeps the deleted one among its deleted entries.
+// Restored, that one is a copy beside the photo the sync brought back,
+// though the sync state still holds its old record: A's next run gives it
+// an id of its own and names it, and every library and the server then hold
+// each id once, the photo with B's change.
 TEST_P(Scenario, APhotoRestoredBesideItsMovedSelfGetsAnIdOfItsOwn) {
-  const std::string hut = add(a, "Work", "Hut");
-  expect_synced(a);
-  expect_synced(b);
-  const std::string id = id_titled(snapshot(a.library), "Hut");
-  EXPECT_EQ(edit(b, {"move", hut, "Other"}), "");
-  EXPECT_EQ(edit(a, {"trash", hut}), "");
-  next_second();
-  expect_synced(b);
-  expect_synced(a);
-  ASSERT_EQ(copies_of(*this, a.library, id), std::vector<std::string>{"Other/Hut|Hut"});
-  EXPECT_EQ(edit(a, {"restore", hut}), "");
-  next_second();
-  const RunOutcome r = sync(a);
-  EXPECT_EQ(r.result, "ok") << describe(r);
-  EXPECT_EQ(named(r, "'" + hut + "' is a copy of 'Other/Hut' in this library"), 1) << describe(r);
-  for (const Device* d : {&b, &a, &b}) {
-    const RunOutcome next = sync(*d);
-    EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
-  }
-  for (const Path& tree : {a.library, b.library, server_tree}) {
-    std::map<std::string, int> ids;
-    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
-    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
-    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
-    EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Other/Hut|Hut"}) << tree.to_string();
+  const struct {
+    std::string name;
+    std::vector<std::string> change;  // B's
+    std::string back;                 // where A's run brings the photo back
+    std::string title;                // the photo's, after B's change
+    bool back_everywhere;             // at that place in every library and on the server
+  } rows[] = {{"moved", {"move", "Work/Hut", "Other"}, "Other/Hut", "Hut", true},
+              {"edited", {"title", "Work/Hut", "Barn"}, "Work/Hut-2", "Barn", false}};
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    const std::string hut = add(a, "Work", "Hut");
+    expect_synced(a);
+    expect_synced(b);
+    const std::string id = id_titled(snapshot(a.library), "Hut");
+    EXPECT_EQ(edit(b, rows[row].change), "");
+    EXPECT_EQ(edit(a, {"trash", hut}), "");
+    next_second();
+    expect_synced(b);
+    expect_synced(a);
+    ASSERT_EQ(copies_of(*this, a.library, id), std::vector<std::string>{rows[row].back + "|" + rows[row].title});
+    EXPECT_EQ(edit(a, {"restore", hut}), "");
+    next_second();
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(named(r, "'" + hut + "' is a copy of '" + rows[row].back + "' in this library"), 1) << describe(r);
+    for (const Device* d : {&b, &a, &b}) {
+      const RunOutcome next = sync(*d);
+      EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
+    }
+    for (const Path& tree : {a.library, b.library, server_tree}) {
+      std::map<std::string, int> ids;
+      for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+      EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+      for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+      const std::vector<std::string> copies = copies_of(*this, tree, id);
+      if (rows[row].back_everywhere) {
+        EXPECT_EQ(copies, std::vector<std::string>{rows[row].back + "|" + rows[row].title}) << tree.to_string();
+        continue;
+      }
+      ASSERT_EQ(copies.size(), 1u) << tree.to_string();
+      EXPECT_EQ(copies[0].substr(copies[0].find('|') + 1), rows[row].title) << tree.to_string();
+    }
   }
 }
 

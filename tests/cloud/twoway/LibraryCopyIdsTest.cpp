@@ -20,12 +20,21 @@ SyncStateItem record(const std::string& path) {
   return i;
 }
 
+// A record of path synced later to the server place remote.
+SyncStateItem pulled_beside(const std::string& path, const std::string& remote) {
+  SyncStateItem i = record(path);
+  i.remote_path = Path(remote);
+  i.last_sync = 70;
+  return i;
+}
+
 TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
   using Build = std::function<void(SyncTreeBuilder&)>;
   const struct {
     std::string name;
     Build local, remote;
     std::vector<std::string> records, want;
+    std::vector<SyncStateItem> more_records = {};
   } rows[] = {
       {"a file manager's copy beside its recorded source",
        [](SyncTreeBuilder& t) { t.folder("Work", "w", 5).bundle("Work/Hut", "h", 5).bundle("Work/Hut copy", "h", 5); },
@@ -61,6 +70,20 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
          t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).unreadable("Work");
        },
        {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
+      // Pulled again beside itself while deleted here, then restored: the
+      // server place is the one synced last, whether it reads or not.
+      {"restored beside the photo the sync pulled again beside it",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/South", "h", 5).bundle("Site/South-2", "h", 5);
+       },
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/South", "h", 5); }, {"Site", "Site/South"},
+       {"Site/South|Site/South-2"}, {pulled_beside("Site/South-2", "Site/South")}},
+      {"restored beside the photo pulled again, the server's entry unreadable",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/South", "h", 5).bundle("Site/South-2", "h", 5);
+       },
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/South", "", 0).unreadable("Site/South"); },
+       {"Site", "Site/South"}, {"Site/South|Site/South-2"}, {pulled_beside("Site/South-2", "Site/South")}},
       {"the server holds the id nowhere",
        [](SyncTreeBuilder& t) {
          t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
@@ -74,6 +97,7 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
     row.remote(remote);
     SyncStateDatabase state("copy-ids-test");
     for (const std::string& path : row.records) state.set_item(record(path));
+    for (const SyncStateItem& item : row.more_records) state.set_item(item);
     std::vector<std::string> got;
     for (const auto& [copy, keeper] : LibraryCopyIds::find_library_copies(local.tree(), remote.tree(), state))
       got.push_back(copy->mPath.to_string() + "|" + keeper->mPath.to_string());

@@ -31,6 +31,7 @@
 #include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
+#include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "support/FsScratch.h"
 
@@ -1238,6 +1239,14 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/Hut", "h", 5).unreadable("Moved"); }, {}, none, ""},
       {"where the run pulls it", [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5); }, {},
        none, ""},
+      // Read, but left out for a name of the sync's own it holds: its id is known.
+      {"a bundle of its id left out for a name it holds",
+       [](SyncTreeBuilder& t) {
+         t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5);
+         t.at("Moved/North")->mListError =
+             std::make_shared<VNError_Cloud_UnsafeServerName>("Moved/North", "Moved/North/.vindral-deleted");
+       },
+       {}, none, "Moved/North"},
       // Moved in the library while the server's copy cannot be read: no id to tell, but its picture's name.
       {"moved in the library while its server entry cannot be read", recorded_unreadable,
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/North"},
