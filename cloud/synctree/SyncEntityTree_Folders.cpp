@@ -557,6 +557,10 @@ void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_f
   folder.mType = SyncEntity::kTypeDataBundle;
   folder.mListError = listed.torn;
   folder.mFiles = listed.seen;
+  // Like any bundle that cannot be read, it keeps the names of its
+  // subfolders: one met since may hold an entry moved in from elsewhere.
+  for (const std::weak_ptr<SyncEntity>& link : folder.mChildren)
+    if (const std::shared_ptr<SyncEntity> child = link.lock()) folder.mSubfolders.push_back(child->mPath);
   --mNumFolders;
   ++mNumDataBundles;
   // Pictures in its subfolders (a storage's thumbnails) are the bundle's

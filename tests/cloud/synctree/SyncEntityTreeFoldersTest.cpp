@@ -361,6 +361,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // its error; a readable one's are its own.
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mSubfolders, std::vector<Path>{Path("Plain/Inner")});
   EXPECT_EQ(tree.find_entry(Path("Holder"))->mSubfolders, std::vector<Path>{Path("Holder/Moved")});
+  EXPECT_EQ(tree.find_entry(Path("Loose"))->mSubfolders, std::vector<Path>{Path("Loose/Inner")});
   EXPECT_EQ(tree.find_entry(Path("Thumbed"))->mSubfolders, std::vector<Path>{});
   for (const char* loose : {"holiday.jpg", "Album/image.jpg"}) {
     const std::shared_ptr<SyncEntity> file = tree.find_entry(Path(loose));
