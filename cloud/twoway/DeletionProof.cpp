@@ -140,17 +140,6 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
     // followed to another of the folder's id).
     if (there->mType == entry.mType && !entry.mId.empty() && there->mId == entry.mId)
       if (const std::shared_ptr<SyncEntity> failed = failed_above(side, gone)) return held(failed->mPath, false);
-    // Another photo of its own id at its place does not prove the entry
-    // gone: it may have been moved away into what cannot be read. Held back,
-    // the newcomer waits with it, else it would take the entry's place.
-    if (there->mType != entry.mType || entry.mId.empty() || there->mId.empty() || there->mId == entry.mId)
-      return std::nullopt;
-    for (const std::shared_ptr<SyncEntity>& suspect : gone_on_server ? remote_errors_ : local_errors_)
-      if (could_be(*suspect, entry, item, gone_on_server)) {
-        std::optional<HeldBack> back = held(suspect->mPath, false);
-        back->namesake = gone;
-        return back;
-      }
     return std::nullopt;
   }
   // Only a listing of the place above it shows it gone.

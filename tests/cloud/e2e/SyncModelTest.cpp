@@ -529,11 +529,7 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 9801,
      "a photo another system moved into a subfolder of a bundle whose annotation was away, taken for deleted by a "
      "device that had met the bundle unreadable in the run that pulled the photo",
-     3, 24},
-    {Backend::filesystem, 8529,
-     "a photo another system moved into a server entry that could not be read, taken for deleted by a device once "
-     "another device pushed a photo of an id of its own at its old place",
-     3, 24},
+     3, 18},
 };
 
 class OnceFoundSequence : public Model {

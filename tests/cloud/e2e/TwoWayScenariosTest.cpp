@@ -2072,6 +2072,31 @@ TEST_P(Scenario, WhatIsMovedIntoABundleThatFailedBeforeStaysWhateverItsError) {
   EXPECT_FALSE(fs::exists((server_tree / "F11" / "P").to_string()));
 }
 
+// Into a bundle whose annotation another system took away before a device
+// last took a photo, that system moves the photo, its own annotation taken
+// away too: in a subfolder the device never met, the photo is not gone,
+// and the device keeps it, named at every run.
+TEST_P(Scenario, APhotoMovedIntoABundleWhoseAnnotationWentBeforeStays) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  fs::remove((server_tree / one / "annotation.vnm").to_string());
+  const std::string k = add(a, "Keep", "K");
+  remove_server_cache(server_tree);
+  next_second();
+  // B meets the bundle without its annotation in the run that takes K.
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+  }
+  ASSERT_EQ(entries_of(*this, b)[k], "live");
+  fs::rename((server_tree / k).to_string(), (server_tree / one / "Moved").to_string());
+  fs::remove((server_tree / one / "Moved" / "annotation.vnm").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  expect_runs_keep(*this, {&b, &b}, k, "'" + k + "' is kept until it can be read.");
+}
+
 // A folder first seen holding a picture alone, later a plain folder with a
 // bundle: its kind is not carried from that error, and the bundle reaches
 // every device. A picture in the data root is named and blocks nothing.

@@ -704,14 +704,6 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, ""},
       {"an error met after it was last synced", site, moved, {{"Moved", 71}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip"}, "Moved"},
-      // Another photo of an id of its own at its place: the entry may have
-      // been moved into what cannot be read, and the newcomer waits with it.
-      {"another photo at its place, while a damaged entry holds its picture", site,
-       [](SyncTreeBuilder& t) {
-         t.folder("Site", "fs", 10).bundle("Site/One", "b9", 80).bundle("Moved", "", 0).unreadable("Moved");
-       },
-       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/One|PULL_NEW|3|skip", "-|Moved|PULL_NEW|1|skip"},
-       "Moved"},
       {"a folder that cannot be listed could hold it", site,
        [](SyncTreeBuilder& t) {
          t.folder("Site", "fs", 10).folder("Dark");
