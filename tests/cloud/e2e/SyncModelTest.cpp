@@ -526,6 +526,10 @@ const OnceFound kOnceFound[] = {
      "a photo deleted in one library, pulled again beside itself for another device's edit, then restored: "
      "held twice, both records naming one server place",
      3, 24},
+    {Backend::filesystem, 9302,
+     "(a false finding) an element a user set on a file manager's copy while it still shared its source's id, "
+     "then replaced by an edit of the same copy once it had an id of its own: taken for an edit of the source lost",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {
