@@ -289,9 +289,12 @@ void TwoWaySyncRun::execute_actions() {
       syncer_.tell_listeners([&](SyncerCallbacks& l) {
         l.on_conflict_copy(action.get_subject_title(), action.get_subject_path(), action.mAction, action.mConflictCopy);
       });
-    // A pull that failed met a server entry other than the tree's: never cached whole.
+    // A pull or an update of the server copy that failed met or left a server
+    // entry other than the tree's (a file gone before its download, half an
+    // upload): never cached whole.
     if (!action.mErrors.empty() && action.mRemote &&
-        (action.mAction == SyncAction::PULL_NEW || action.mAction == SyncAction::PULL_UPDATE))
+        (action.mAction == SyncAction::PULL_NEW || action.mAction == SyncAction::PULL_UPDATE ||
+         action.mAction == SyncAction::PUSH_UPDATE))
       remote_tree_.list_again_at_next_run(action.mRemote->mPath, action.mErrors.front());
     if (!action.mErrors.empty()) ++failed_count_;
     else if (changes_server(action)) server_changed_ = true;

@@ -211,9 +211,28 @@ void SyncModel::hold_to(int d, const std::vector<nlohmann::json>& bundles, const
   for (const nlohmann::json& b : bundles)
     if (b["path"] == path) id = b.value("id", "");
   refresh_device(d);
+  auto& wants = field == "title" ? want_title_ : want_elements_;
+  bool held = false;
   for (const nlohmann::json& b : live_bundles(d))
-    if (b["id"] == id && (b[field] == value || (field == "elements" && b[field].get<std::string>().find(value) != std::string::npos)))
-      (field == "title" ? want_title_ : want_elements_)[id] = b[field];
+    if (b["id"] == id && (b[field] == value || (field == "elements" && b[field].get<std::string>().find(value) != std::string::npos))) {
+      wants[id] = b[field];
+      held = true;
+    }
+  // The bundle by its picture: a file manager's copy shares its source's id
+  // until a run gives it one of its own, and a value its user set on it
+  // then is the copy's. A later edit of the same bundle replaces it.
+  const std::string picture =
+      sibling_identity((devices_[d].library / raw_path(devices_[d].library.to_string(), path)).to_string(), kAnnotation);
+  if (!held || picture.empty()) return;
+  for (auto it = want_bundle_.begin(); it != want_bundle_.end();) {
+    if (it->first.first == field && it->first.second != id && it->second == std::make_pair(d, picture)) {
+      wants.erase(it->first.second);
+      it = want_bundle_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  want_bundle_[{field, id}] = {d, picture};
 }
 
 void SyncModel::user_rename_folder(int d, const std::string& path, const std::string& n) {

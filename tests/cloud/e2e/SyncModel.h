@@ -316,6 +316,9 @@ class SyncModel {
   Path through_;  // the task through the proxy; empty on the file system
   // Per id, the last title and elements a user set; a copy's id: the id it copies.
   std::map<std::string, std::string> want_title_, want_elements_, source_of_;
+  // Per field and id of such a value, the device and picture identity of
+  // the bundle a user set it on.
+  std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> want_bundle_;
   // The files of users' own in their libraries: device, path, bytes.
   struct OwnFile {
     int device;

@@ -530,6 +530,22 @@ const OnceFound kOnceFound[] = {
      "a photo another system moved into a subfolder of a bundle whose annotation was away, taken for deleted by a "
      "device that had met the bundle unreadable in the run that pulled the photo",
      3, 18},
+    {Backend::filesystem, 9302,
+     "(a false finding) an element a user set on a file manager's copy while it still shared its source's id, "
+     "then replaced by an edit of the same copy once it had an id of its own: taken for an edit of the source lost",
+     3, 24},
+    {Backend::filesystem, 9882,
+     "a photo edited on two devices whose picture another system took away before the conflict download of the "
+     "later one: that run named it, but the cache it saved still showed the picture, and the next device, "
+     "trusting it, held its own picture and said nothing",
+     3, 24},
+    {Backend::filesystem, 9603,
+     "the same with the picture taken away before a device's conflict download of a photo another device had "
+     "restored: the devices that ran next said nothing of the server copy without its picture",
+     3, 24},
+    {Backend::filesystem, 9104,
+     "the same, the next device's run having its own download of that photo's annotation taken away too",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {

@@ -941,6 +941,54 @@ TEST_F(TwoWaySyncerTest, AConflictCopyMadeByARunIsPushedByTheNext) {
   EXPECT_EQ(*last, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
 }
 
+// Both sides edited, the library's later: the run keeps the server's
+// version as a copy, downloading it first. Its picture gone from the server
+// since the listing, the push fails and names it; the cache the run saves
+// lists the bundle again, so that the next client sees what the server now
+// holds instead of the picture the listing showed.
+TEST_F(TwoWaySyncerTest, AServerPictureGoneBeforeAConflictDownloadIsListedAgain) {
+  std::shared_ptr<DataBundle> north = library.import_photo(library.make_folder("Site", "Site"), "North");
+  ASSERT_TRUE(north);
+  ASSERT_FALSE(run().get_error());
+  const Path rel = north->get_path().get_path_below(library.root(), "test");
+  const Path there = Path::join(sandbox.server(), rel);
+  std::optional<SyncStateItem> item = state()->find_item_by_path(rel);
+  ASSERT_TRUE(item);
+  item->mod_time -= 10;
+  state()->set_item(*item);
+  ASSERT_FALSE(north->set_title("North, there"));
+  fs::copy(north->get_path().to_string(), there.to_string(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  ASSERT_FALSE(north->set_title("North, here"));
+  fs::remove((sandbox.server() / "server-dir.cache").to_string());
+  std::string picture;
+  for (const auto& e : fs::directory_iterator(there.to_string()))
+    if (e.path().filename() != DataBundle::kAnnotationFileName) picture = e.path().filename().string();
+  ASSERT_FALSE(picture.empty());
+  ASSERT_TRUE(fs::remove((there / picture).to_string()));
+  // The listing still shows it: it went between the listing and the download.
+  counting->edit_listing = [&](RemoteFolderContent& content) {
+    const Path gone = rel / picture;
+    const bool here = std::any_of(content.files.begin(), content.files.end(),
+                                  [&](const Path& f) { return f.get_last_part() == DataBundle::kAnnotationFileName &&
+                                                              f.get_parent() == rel; });
+    if (here && std::find(content.files.begin(), content.files.end(), gone) == content.files.end())
+      content.files.push_back(gone);
+  };
+  ErrorLines errors;
+  calls.lines.clear();
+  VNResult<int32_t> result = run_after_a_change(errors);
+  counting->edit_listing = nullptr;
+  ASSERT_FALSE(result.get_error()) << result.get_error()->get_full_message();
+  ASSERT_EQ(calls.starting("sync-error"), std::vector<std::string>{"sync-error PUSH_UPDATE " + rel.to_string()})
+      << ::testing::PrintToString(errors.lines);
+  VNResult<std::vector<uint8_t>> cache = read_file(sandbox.server() / "server-dir.cache");
+  ASSERT_TRUE(cache.ok());
+  SyncEntityTree back;
+  ASSERT_EQ(back.load(cache.value()), nullptr);
+  EXPECT_EQ(back.get_paths_to_list_again(), std::vector<Path>{rel});
+}
+
 // The annotation file of the bundle folder as JSON, and back.
 nlohmann::json read_annotation(const Path& bundle) {
   VNResult<std::vector<uint8_t>> bytes = read_file(bundle / DataBundle::kAnnotationFileName);
