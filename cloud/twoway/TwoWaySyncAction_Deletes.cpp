@@ -1,14 +1,14 @@
 // The actions that change one side without a transfer: recording an
 // unchanged pair, and the deletes in the library and on the server.
-#include <filesystem>
+#include <cerrno>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "base/core/CrashLog.h"
 #include "base/core/StringUtils.h"
 #include "base/core/VNError_InternalError.h"
+#include "base/files/SysCalls.h"
 #include "base/locks/VNLock.h"
 #include "base/logging/Logging.h"
 #include "cloud/storage/RemoteStorage.h"
@@ -25,6 +25,14 @@ namespace {
 
 constexpr const char* kActionTag = "SyncActionCPP";
 constexpr int kDeleteSuffixLetters = 8;
+
+// Only a place the file system says is not there counts as empty: one it
+// cannot check may still hold the entry.
+bool surely_absent(const Path& place) {
+  struct stat st;
+  if (SysCalls::get().stat(place.to_string().c_str(), &st) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
 
 }  // namespace
 
@@ -66,9 +74,7 @@ void TwoWaySyncAction::do_delete_local(SyncActionPool& pool) {
   // push back.
   std::vector<SyncStateItem> moved_out;
   for (const SyncStateItem& item : state->get_items()) {
-    std::error_code ec;
-    if (item.path.is_below(relative) && !std::filesystem::exists(Path::join(root, item.path).to_string(), ec) && !ec)
-      moved_out.push_back(item);
+    if (item.path.is_below(relative) && surely_absent(Path::join(root, item.path))) moved_out.push_back(item);
   }
   const std::string line = "delete local entity " + full.to_string();
   log_info(kActionTag, Logging::Sync, line);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "base/core/VNError_InternalError.h"
 #include "base/files/FileIO.h"
+#include "base/files/SysCalls.h"
 #include "base/locks/VNLock.h"
 #include "cloud/filesystem/RemoteStorage_Filesystem.h"
 #include "cloud/storage/CurrentRemoteStorage.h"
@@ -128,6 +130,54 @@ TEST_F(DeletesTest, ALocalDeleteGoesToTheDeletedEntriesAndComesBack) {
   EXPECT_TRUE(restored.value());
   EXPECT_EQ(entity.value()->get_deletion_timestamp(), 0);
 }
+
+// A record below the deleted folder stays only where the library place is
+// surely empty (the library moved the entry out before a run followed it);
+// a place the file system cannot check goes with the folder, as before.
+struct MovedOutCase {
+  const char* name;
+  int stat_errno;  // 0: the real call
+  std::vector<std::string> state_after;
+};
+
+void PrintTo(const MovedOutCase& c, std::ostream* os) { *os << c.name; }
+
+class MovedOutRecordsTest : public TwoWayActionFixture, public ::testing::WithParamInterface<MovedOutCase> {};
+
+TEST_P(MovedOutRecordsTest, ALocalDeleteKeepsOnlyThoseWhosePlaceIsSurelyEmpty) {
+  const MovedOutCase& c = GetParam();
+  SyncLibrary library;
+  refresh_state();
+  std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Site");
+  std::shared_ptr<DataBundle> bundle = library.import_photo(site, "Bridge");
+  const std::string bundle_path = bundle->get_path().get_path_below(library.root(), "test").to_string();
+  local.folder("Site", "s", 10).bundle(bundle_path, "b", 10);
+  for (const std::string& path : {std::string("Site"), std::string("Site/Moved"), std::string("Other"), bundle_path})
+    state->set_item(state_item(path, 10));
+  plan();
+  SysCalls calls = SysCalls::real();
+  const std::string unchecked = (library.root() / "Site" / "Moved").to_string();
+  calls.stat = [&](const char* path, struct stat* out) {
+    if (c.stat_errno != 0 && unchecked == path) {
+      errno = c.stat_errno;
+      return -1;
+    }
+    return ::stat(path, out);
+  };
+  SysCalls::Scoped scoped(calls);
+  TwoWaySyncAction& folder = record_of("Site");
+  ASSERT_EQ(folder.mAction, SyncAction::DELETE_LOCAL);
+  folder.do_delete_local(pool);
+  ASSERT_TRUE(folder.mErrors.empty()) << folder.mErrors[0]->get_full_message();
+  std::vector<std::string> after = state_paths(*state);
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, c.state_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, MovedOutRecordsTest,
+                         ::testing::Values(MovedOutCase{"empty", 0, {"Other", "Site/Moved"}},
+                                           MovedOutCase{"unchecked", EIO, {"Other"}}),
+                         [](const ::testing::TestParamInfo<MovedOutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DeletesTest, ALocalDeleteOfAMissingEntryKeepsTheState) {
   SyncLibrary library;
