@@ -238,11 +238,13 @@ void SyncModel::hold_to(int d, const std::vector<nlohmann::json>& bundles, const
 void SyncModel::user_rename_folder(int d, const std::string& path, const std::string& n) {
   const bool reserved = chance(30);
   const std::string title = reserved ? pick(kReservedTitles) : "F" + n;
+  // The folder as it lies on disk: a name that is not UTF-8 is listed otherwise.
+  const std::string raw = generation_ >= 2 ? raw_path(devices_[d].library.to_string(), path) : path;
   note(devices_[d].name + " renames the folder " + path + " as " + title + ": " + edit(d, {"rename", path, title}));
   if (!reserved) return;
   // Told that the name is the sync's, the user renames it once more at the
   // end, wherever a later rename above it took it.
-  const std::string parent = Path(path).get_parent().to_string();
+  const std::string parent = Path(raw).get_parent().to_string();
   const std::string identity = identity_of((devices_[d].library / (parent.empty() ? title : parent + "/" + title)).to_string());
   if (identity.empty()) return;
   undo_.push_back({devices_[d].name + " renames its folder " + title + " as G" + n, [this, d, identity, title, n] {
@@ -918,13 +920,20 @@ void SyncModel::sweep_foreign_shapes() {
   }
   // A folder or photo moved into a bundle while its annotation was away lies
   // in a bundle once the annotation is back, where no library can hold it:
-  // moved out, beside the bundle.
-  error.clear();
-  for (const fs::path& path : nested_in_bundles()) {
-    fs::path to = path.parent_path().parent_path() / path.filename();
-    for (int n = 2; fs::exists(to); ++n) to = path.parent_path().parent_path() / (path.filename().string() + "-" + std::to_string(n));
-    fs::rename(path, to, error);
-    note("server: move " + fs::relative(path, root).string() + " out of its bundle to " + fs::relative(to, root).string());
+  // moved out, beside the bundle. What was moved out may be a bundle that
+  // holds another in turn: that one follows in the next pass.
+  for (int pass = 0; pass < 16; ++pass) {
+    bool moved = false;
+    for (const fs::path& path : nested_in_bundles()) {
+      fs::path to = path.parent_path().parent_path() / path.filename();
+      for (int n = 2; fs::exists(to); ++n)
+        to = path.parent_path().parent_path() / (path.filename().string() + "-" + std::to_string(n));
+      error.clear();
+      fs::rename(path, to, error);
+      moved |= !error;
+      note("server: move " + fs::relative(path, root).string() + " out of its bundle to " + fs::relative(to, root).string());
+    }
+    if (!moved) break;
   }
 }
 

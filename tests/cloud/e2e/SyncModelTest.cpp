@@ -546,6 +546,16 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 9104,
      "the same, the next device's run having its own download of that photo's annotation taken away too",
      3, 24},
+    {Backend::filesystem, 10374,
+     "(a false finding) a photo another system moved into a folder of a bundle whose annotation was away, inside "
+     "another photo moved into a bundle the same way: the clean-up moved the outer one out but left the inner one "
+     "in it, which every device rightly named to the end",
+     3, 13},
+    {Backend::filesystem, 11268,
+     "(a false finding) a folder a user renamed to a name the sync keeps, below a folder whose name is not UTF-8: "
+     "the user's rename back at the end looked for it by its listed name, never found it, and the devices rightly "
+     "named it to the end",
+     3, 22},
 };
 
 class OnceFoundSequence : public Model {
