@@ -546,6 +546,14 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 9104,
      "the same, the next device's run having its own download of that photo's annotation taken away too",
      3, 24},
+    {Backend::webdav, 1471,
+     "a folder renamed in a library onto the name another device had given another folder on the server: the push "
+     "kept the server's old name, and the folder stood apart from everyone's for good",
+     3},
+    {Backend::webdav, 1502,
+     "(a fault of the model) a server folder another system moved into a photo was made listable again at its old "
+     "path: it stayed dark inside the photo for good, and the photo in it went into two devices' deleted entries",
+     3, 20},
 };
 
 class OnceFoundSequence : public Model {
