@@ -486,11 +486,19 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
   // while the record of the server's place names another library path: the
   // library renamed it, and the server follows; a push renames it anyway,
   // but a file manager's rename or copy changes no time, and nothing else
-  // would. A name the server spells otherwise has its record at that very
+  // would. Where another server entry holds the library's name there, the
+  // push would keep the old name for good: the server's entry moves first,
+  // to a free name of it, as the library takes a free name of the server's.
+  // A name the server spells otherwise has its record at that very
   // place. Neither place recorded, nor its name in that server folder: both
   // sides moved or renamed it, and the server's name, pushed first, stands,
   // unless it is the library's name as a push spells it.
   const std::shared_ptr<RemoteStorage> storage = get_storage();
+  const int rules = filename_rules_for_server_type(storage ? static_cast<int>(storage->get_type()) : -1);
+  std::unordered_set<std::string> staying_remote;  // the server paths an entry keeps this run
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mRemote && !(action.mAction == SyncAction::DELETE_REMOTE && !action.mSkip))
+      staying_remote.insert(action.mRemote->mPath.to_string());
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
     const SyncEntity& local = *action.mLocal;
@@ -511,15 +519,17 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
       if (item->remote_path != remote.mPath) action.mFollow = TwoWaySyncAction::Follow::library;
       continue;
     }
+    const std::string valid = make_valid_filename(local.mPath.get_last_part(), rules, 1);
     if (const std::optional<SyncStateItem> of_server = state->find_item_by_remote_path(remote.mPath)) {
       const bool pushed = action.mAction == SyncAction::PUSH_UPDATE || action.mAction == SyncAction::PUSH_NEW;
-      if (of_server->path != local.mPath && !pushed) action.mFollow = TwoWaySyncAction::Follow::server;
+      const bool name_taken =
+          valid != server_name && staying_remote.count((remote.mPath.get_parent() / valid).to_string()) > 0;
+      if (of_server->path != local.mPath && (!pushed || name_taken)) action.mFollow = TwoWaySyncAction::Follow::server;
       continue;
     }
     // Under its recorded name in that server folder, only its folder was renamed in the library.
     if (state->find_item_by_remote_path(remote.mPath.get_parent() / local.mPath.get_last_part())) continue;
-    const int rules = filename_rules_for_server_type(storage ? static_cast<int>(storage->get_type()) : -1);
-    if (make_valid_filename(local.mPath.get_last_part(), rules, 1) == server_name) continue;
+    if (valid == server_name) continue;
     action.mFollow = TwoWaySyncAction::Follow::library;
   }
 }

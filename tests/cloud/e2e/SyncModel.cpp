@@ -703,6 +703,8 @@ bool SyncModel::foreign_unlistable_folder() {
   if (proxy_ && chance(50)) return foreign_refused_listing(folder);
   const Path path = scenario_.server_tree / folder;
   after_foreign_write(path);
+  // Found again by its identity: another system may move it before it is made listable.
+  const std::string identity = identity_of(path.to_string());
   chmod(path.to_string().c_str(), 0311);
   // Permissions bind neither root nor the devices that run as root (Apache
   // runs as a user of its own): the devices are told the folder instead.
@@ -712,8 +714,10 @@ bool SyncModel::foreign_unlistable_folder() {
     inode = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     unlistable_.insert(inode);
   }
-  undo_.push_back({"server: make " + folder + " listable", [this, path, inode] {
-                     chmod(path.to_string().c_str(), 0755);
+  undo_.push_back({"server: make " + folder + " listable", [this, path, inode, identity] {
+                     const auto same = [&](const fs::path& d) { return identity_of(d) == identity; };
+                     const fs::path at = identity.empty() ? fs::path(path.to_string()) : find_server_dir(same);
+                     if (!at.empty()) chmod(at.c_str(), 0755);
                      unlistable_.erase(inode);
                    }});
   note("server: " + folder + " cannot be listed");

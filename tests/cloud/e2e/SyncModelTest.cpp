@@ -556,6 +556,14 @@ const OnceFound kOnceFound[] = {
      "the user's rename back at the end looked for it by its listed name, never found it, and the devices rightly "
      "named it to the end",
      3, 22},
+    {Backend::webdav, 1471,
+     "a folder renamed in a library onto the name another device had given another folder on the server: the push "
+     "kept the server's old name, and the folder stood apart from everyone's for good",
+     3},
+    {Backend::webdav, 1502,
+     "(a fault of the model) a server folder another system moved into a photo was made listable again at its old "
+     "path: it stayed dark inside the photo for good, and the photo in it went into two devices' deleted entries",
+     3, 20},
 };
 
 class OnceFoundSequence : public Model {

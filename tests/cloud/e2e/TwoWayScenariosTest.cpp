@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -2987,6 +2988,37 @@ TEST_P(Scenario, AFileManagersRenameInItsFolderReachesTheServer) {
     for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
     for (const Path& tree : {a.library, b.library, server_tree})
       EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{barn + "|Hut"}) << tree.to_string();
+  }
+}
+
+// A renames Site as F1 and syncs; B, not synced since, renames Work as F1
+// too. B's run takes Site under a free name of F1 and moves the server's
+// Work to one: each folder's photo stands once in every library and on the
+// server, in a folder of the name its user gave it. Kept under Work on the
+// server, B's folder would stay apart from everyone's for good.
+TEST_P(Scenario, AFolderRenamedOntoANameTheServerGaveAnotherTakesAFreeNameOfIt) {
+  add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  const nlohmann::json before = snapshot(a.library);
+  const std::string one = id_titled(before, "One");
+  const std::string hut = id_titled(before, "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(edit(a, {"rename", "Site", "F1"}), "");
+  expect_synced(a);
+  next_second();
+  EXPECT_EQ(edit(b, {"rename", "Work", "F1"}), "");
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+  const std::regex under_f1("F1(-[0-9]+)?/(One|Hut)\\|(One|Hut)");
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::set<std::string> folders;
+    for (const std::string& id : {one, hut}) {
+      const std::vector<std::string> copies = copies_of(*this, tree, id);
+      ASSERT_EQ(copies.size(), 1u) << tree.to_string();
+      EXPECT_TRUE(std::regex_match(copies[0], under_f1)) << tree.to_string() << ": " << copies[0];
+      folders.insert(copies[0].substr(0, copies[0].find('/')));
+    }
+    EXPECT_EQ(folders.size(), 2u) << tree.to_string();
   }
 }
 

@@ -1004,6 +1004,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("F13", "fs", 20).bundle("F13/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
        {"||NOP|2", "F13|Site|PUSH_UPDATE|2", "F13/One|Site/Two|NOP|1|library follows"}, ""},
+      // Its new name taken on the server by another folder, renamed there
+      // too: the push would keep the old server name for good, so the server
+      // moves first, to a free name of the library's.
+      {"renamed in the library onto a name another folder took on the server: the server follows",
+       [](SyncTreeBuilder& t) { t.folder("F1", "fs", 20).bundle("F1/One", "b1", 10).folder("Work", "fw", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("F1", "fw", 20); }, {},
+       {"||NOP|2", "F1|Site|PUSH_UPDATE|2|server follows", "F1/One|Site/One|NOP|0", "Work|F1|PULL_UPDATE|2|library follows"},
+       "", {item("Work", 10)}},
       // In one folder too: renamed on both sides (neither place recorded),
       // the server's name stands, unless it is the library's as a push spells
       // it. A folder renamed in the library and a photo in it renamed on the
