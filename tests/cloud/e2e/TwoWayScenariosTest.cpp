@@ -3224,4 +3224,43 @@ TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleGetsAnIdOfItsOwn) {
 }
 
 
+// Another system moves a folder with a photo into a bundle, which then
+// cannot be read, before a device pushes a new photo P2; later it moves
+// P2's folder deep into that subfolder. The device, editing P2 meanwhile,
+// keeps it and names why instead of pushing it again, and once the
+// subfolder is out of the bundle every photo stands once.
+TEST_P(Scenario, APhotoMovedDeepIntoAnOldSubfolderOfABundleThatCannotBeReadIsNotPushedAgain) {
+  const std::string hut = add(a, "Work", "Hut");
+  add(a, "Loose", "Q");
+  expect_synced(a);
+  fs::rename((server_tree / "Loose").to_string(), (server_tree / hut / "Loose").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  // The run that pushes P2 meets the bundle with its subfolder.
+  const std::string p2 = add(a, "Site", "P2");
+  const RunOutcome pushed = sync(a);
+  EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+  ASSERT_TRUE(fs::exists((server_tree / p2).to_string())) << describe(pushed);
+  fs::rename((server_tree / "Site").to_string(), (server_tree / hut / "Loose/Site").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(a, {"rotate", p2, "270"}), "");
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "'" + p2 + "' is kept"), 1) << describe(r);
+    EXPECT_FALSE(fs::exists((server_tree / p2).to_string())) << describe(r);
+  }
+  fs::rename((server_tree / hut / "Loose").to_string(), (server_tree / "Loose").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 3u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+  }
+}
+
 }  // namespace TwoWayScenariosTest

@@ -952,6 +952,17 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {{"Site/Holder", 70}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
        {"Site/Holder/Moved/thumb.jpg"}},
+      // A subfolder that stood there when the photo was last synced is
+      // never walked either: another system may have moved the photo into
+      // it since, with a folder above it, which keeps the photo's name.
+      {"a bundle that failed before, the photo moved deep into a subfolder standing then", site, failed_holder,
+       {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder", {},
+       {"Site/Holder/Moved/project.ifd", "Site/Holder/Moved/Inner/One/image.jpg"}},
+      {"a bundle that failed before, a subfolder standing then holding another photo deep down", site, failed_holder,
+       {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
+       {"Site/Holder/Moved/project.ifd", "Site/Holder/Moved/Inner/Two/image.jpg"}},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
@@ -1281,6 +1292,17 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        },
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
        {"Site/Holder/Moved/image.jpg"}},
+      // Into a subfolder that stood there when it was last synced, with a
+      // folder above it: deep below, its directory keeps its name.
+      {"moved in the library while the server moved it deep into an old subfolder of a bundle that cannot be read",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/Holder", "h", 5).unreadable("Site/Holder");
+         t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+         t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
+       },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
+       {"Site/Holder/Moved/Q5/image.jpg", "Site/Holder/Moved/Old/North/image.jpg"},
+       {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}}},
       // Moved (or its folder renamed) in the library while another system
       // moved its server folder into one the run cannot read: the old
       // place is gone without proof, and the photo may be in there.
