@@ -546,6 +546,10 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 9104,
      "the same, the next device's run having its own download of that photo's annotation taken away too",
      3, 24},
+    {Backend::filesystem, 10403,
+     "a photo another system renamed on the server, and another device's photo saved in the same second pushed "
+     "to its old name since: a device following the first one there deleted the newcomer as its user's deletion",
+     3, 23},
     {Backend::filesystem, 11785,
      "a photo another system moved, with its folder, deep into a subfolder that stood in a bundle the device "
      "could not read when it last synced the photo: edited there since, it was pushed again and held twice",

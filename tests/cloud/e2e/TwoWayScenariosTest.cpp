@@ -3224,6 +3224,45 @@ TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleGetsAnIdOfItsOwn) {
 }
 
 
+// Another system moves a photo away in its folder and puts another photo
+// at the old place, of an id of its own but the first one's time (two
+// photos saved within one second): a device that follows the first one
+// deleted nothing there and takes the newcomer, and every tree ends with
+// both.
+TEST_P(Scenario, AnotherPhotoAtTheOldPlaceOfOneMovedOnTheServerIsKept) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  const std::string id = id_titled(snapshot(a.library), "One");
+  fs::rename((server_tree / one).to_string(), (server_tree / "Site/Moved").to_string());
+  fs::copy((server_tree / "Site/Moved").to_string(), (server_tree / one).to_string(), fs::copy_options::recursive);
+  give_to_server(server_tree, server_tree / one);
+  {
+    const Path annotation = server_tree / one / "annotation.vnm";
+    const std::string stored = fs_read_text(annotation);
+    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+    ASSERT_TRUE(text.ok());
+    nlohmann::json document = nlohmann::json::parse(text.value());
+    document["id"] = generate_entity_id();
+    document["image"]["title"] = "Other";
+    VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 0);
+    ASSERT_TRUE(bytes.ok());
+    std::ofstream(annotation.to_string(), std::ios::binary | std::ios::trunc)
+        << std::string(bytes.value().begin(), bytes.value().end());
+  }
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+    EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
+  }
+  for (const Device* d : {&a, &b}) EXPECT_TRUE(holds_title(*this, *d, "Other")) << d->name;
+}
+
 // Another system moves a folder with a photo into a bundle, which then
 // cannot be read, before a device pushes a new photo P2; later it moves
 // P2's folder deep into that subfolder. The device, editing P2 meanwhile,

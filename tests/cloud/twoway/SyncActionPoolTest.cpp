@@ -343,6 +343,7 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
     std::string name;
     std::string local_id;  // of the library's A/North, none: no bundle there
     std::vector<std::string> want;
+    bool moved_on_server = false;  // the server holds the library's A/North at B/North too
   };
   const Case cases[] = {
       {"the record's bundle in the library",
@@ -354,12 +355,20 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
       {"nothing at the record's place",
        "",
        {"||NOP|2", "A|B|NOP|0|library follows", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
+      // Another system moved the record's bundle away with its folder, and
+      // another device put a photo of its own there since, within the second
+      // of the record: the library deleted nothing.
+      {"the record's bundle in the library, moved on the server, another at its old place",
+       "m",
+       {"||NOP|2", "A|B|NOP|0|library follows", "A/North|B/North|NOP|0", "-|A|PULL_NEW|3", "-|A/North|PULL_NEW|3"},
+       true},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     local.folder("A", "fa", 10);
-    if (!c.local_id.empty()) local.bundle("A/North", c.local_id, c.local_id == "n" ? 10 : 20);
+    if (!c.local_id.empty()) local.bundle("A/North", c.local_id, c.local_id == "n" || c.moved_on_server ? 10 : 20);
     remote.folder("B", "fa", 10).folder("A", "fa2", 10).bundle("A/North", "n", 10);
+    if (c.moved_on_server) remote.bundle("B/North", c.local_id, 10);
     SyncActionPool pool;
     pool.create_actions(local.tree(), remote.tree(), state_with({item("A", 10), item("A/North", 10)}),
                         options(true, true), CompanyAccessSnapshot());
