@@ -187,9 +187,15 @@ bool DeletionProof::moved_into(const SyncEntity& bundle, const SyncEntity& entry
                                bool on_server) const {
   const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(bundle.mListError.get());
   for (const Path& subfolder : subfolders_of(bundle)) {
-    // A subfolder that stood there when the entry was last seen on both sides is another.
+    // A subfolder that stood there when the entry was last seen on both sides
+    // is another; but the scan never walks it, so the entry may have been
+    // moved into it since, with a folder above it: a folder of the entry's
+    // server name anywhere below tells.
     const std::optional<int64_t> met = state_->error_entity_met_at(on_server, subfolder);
-    if (!met || *met <= item.last_sync) continue;
+    if (!met || *met <= item.last_sync) {
+      if (on_server && listed_below_holds(subfolder, item.remote_path.get_last_part(), true, true)) return true;
+      continue;
+    }
     // The scan found a photo or folder of its own in it.
     if (moved_in && subfolder == Path(moved_in->get_name())) return true;
     if (on_server && holds_what_a_move_keeps(subfolder, entry)) return true;
@@ -314,7 +320,12 @@ bool DeletionProof::listing_holds(const SyncEntity& suspect, const std::string& 
   if (!suspect.mFiles.empty() || !suspect.mChildren.empty())
     return walk && SyncOwnedNames::is_reserved(suspect.mPath) && kept_below(suspect, name, folder);
   if (!storage_) return walk;
-  std::vector<Path> pending{suspect.mPath};
+  return listed_below_holds(suspect.mPath, name, folder, walk);
+}
+
+bool DeletionProof::listed_below_holds(const Path& top, const std::string& name, bool folder, bool walk) const {
+  if (!storage_) return false;
+  std::vector<Path> pending{top};
   for (int listings = 0; !pending.empty(); ++listings) {
     // What is not listed could hold anything, as could what fails to list.
     if (listings == kMaxSuspectListings) return true;

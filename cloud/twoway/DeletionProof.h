@@ -10,7 +10,8 @@
 // at any depth in a folder the scan never walked; the entry's own id
 // anywhere below it), a folder that cannot be listed at all,
 // or a bundle with a subfolder, new since, that another photo or folder was
-// moved into or that holds what a move keeps; or a folder the
+// moved into or that holds what a move keeps, or with an older one that
+// holds a folder of the entry's server name at any depth; or a folder the
 // device synced that cannot be listed now, whenever it went dark. An entry
 // still at its recorded place under its own id below a folder that cannot be
 // read is not gone, wherever the run paired it. A user's own
@@ -84,8 +85,9 @@ class DeletionProof {
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
   // Whether the error entity suspect could be entry, renamed or moved.
   bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
-  // Whether a subfolder of the bundle, first met after the entry was last
-  // synced, may be the entry moved in or hold it.
+  // Whether a subfolder of the bundle may be the entry moved in or hold it:
+  // one first met after the entry was last synced by what a move keeps, an
+  // older one by a folder of the entry's server name below it.
   bool moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
   // Whether the server folder subfolder holds at its top what a move of
   // entry keeps (its name, its picture, a child's name), an annotation or a
@@ -107,6 +109,10 @@ class DeletionProof {
   // at its top for a bundle, at any depth for a folder (for one of a name
   // the sync keeps, what the scan kept below its top, if it kept any).
   bool listing_holds(const SyncEntity& suspect, const std::string& name, bool folder) const;
+  // Whether the server listing of the folder top holds a file (folder: a
+  // subfolder) of the name, or could (a listing failed, or too many were
+  // needed): at its top, or with walk at any depth. False without a storage.
+  bool listed_below_holds(const Path& top, const std::string& name, bool folder, bool walk) const;
   // Whether what the scan kept below suspect's top holds a file (folder: a
   // subfolder) of the name, at any depth.
   static bool kept_below(const SyncEntity& suspect, const std::string& name, bool folder);

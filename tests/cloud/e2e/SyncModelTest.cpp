@@ -564,6 +564,14 @@ const OnceFound kOnceFound[] = {
      "(a fault of the model) a server folder another system moved into a photo was made listable again at its old "
      "path: it stayed dark inside the photo for good, and the photo in it went into two devices' deleted entries",
      3, 20},
+    {Backend::filesystem, 10403,
+     "a photo another system renamed on the server, and another device's photo saved in the same second pushed "
+     "to its old name since: a device following the first one there deleted the newcomer as its user's deletion",
+     3, 23},
+    {Backend::filesystem, 11785,
+     "a photo another system moved, with its folder, deep into a subfolder that stood in a bundle the device "
+     "could not read when it last synced the photo: edited there since, it was pushed again and held twice",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {

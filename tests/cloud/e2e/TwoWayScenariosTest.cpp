@@ -3256,4 +3256,82 @@ TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleGetsAnIdOfItsOwn) {
 }
 
 
+// Another system moves a photo away in its folder and puts another photo
+// at the old place, of an id of its own but the first one's time (two
+// photos saved within one second): a device that follows the first one
+// deleted nothing there and takes the newcomer, and every tree ends with
+// both.
+TEST_P(Scenario, AnotherPhotoAtTheOldPlaceOfOneMovedOnTheServerIsKept) {
+  const std::string one = add(a, "Site", "One");
+  expect_synced(a);
+  expect_synced(b);
+  const std::string id = id_titled(snapshot(a.library), "One");
+  fs::rename((server_tree / one).to_string(), (server_tree / "Site/Moved").to_string());
+  fs::copy((server_tree / "Site/Moved").to_string(), (server_tree / one).to_string(), fs::copy_options::recursive);
+  give_to_server(server_tree, server_tree / one);
+  {
+    const Path annotation = server_tree / one / "annotation.vnm";
+    const std::string stored = fs_read_text(annotation);
+    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+    ASSERT_TRUE(text.ok());
+    nlohmann::json document = nlohmann::json::parse(text.value());
+    document["id"] = generate_entity_id();
+    document["image"]["title"] = "Other";
+    VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 0);
+    ASSERT_TRUE(bytes.ok());
+    std::ofstream(annotation.to_string(), std::ios::binary | std::ios::trunc)
+        << std::string(bytes.value().begin(), bytes.value().end());
+  }
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+    EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
+  }
+  for (const Device* d : {&a, &b}) EXPECT_TRUE(holds_title(*this, *d, "Other")) << d->name;
+}
+
+// Another system moves a folder with a photo into a bundle, which then
+// cannot be read, before a device pushes a new photo P2; later it moves
+// P2's folder deep into that subfolder. The device, editing P2 meanwhile,
+// keeps it and names why instead of pushing it again, and once the
+// subfolder is out of the bundle every photo stands once.
+TEST_P(Scenario, APhotoMovedDeepIntoAnOldSubfolderOfABundleThatCannotBeReadIsNotPushedAgain) {
+  const std::string hut = add(a, "Work", "Hut");
+  add(a, "Loose", "Q");
+  expect_synced(a);
+  fs::rename((server_tree / "Loose").to_string(), (server_tree / hut / "Loose").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  // The run that pushes P2 meets the bundle with its subfolder.
+  const std::string p2 = add(a, "Site", "P2");
+  const RunOutcome pushed = sync(a);
+  EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+  ASSERT_TRUE(fs::exists((server_tree / p2).to_string())) << describe(pushed);
+  fs::rename((server_tree / "Site").to_string(), (server_tree / hut / "Loose/Site").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(a, {"rotate", p2, "270"}), "");
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "'" + p2 + "' is kept"), 1) << describe(r);
+    EXPECT_FALSE(fs::exists((server_tree / p2).to_string())) << describe(r);
+  }
+  fs::rename((server_tree / hut / "Loose").to_string(), (server_tree / "Loose").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    std::map<std::string, int> ids;
+    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+    EXPECT_EQ(ids.size(), 3u) << tree.to_string();
+    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+  }
+}
+
 }  // namespace TwoWayScenariosTest

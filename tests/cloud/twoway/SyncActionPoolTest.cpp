@@ -343,6 +343,7 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
     std::string name;
     std::string local_id;  // of the library's A/North, none: no bundle there
     std::vector<std::string> want;
+    bool moved_on_server = false;  // the server holds the library's A/North at B/North too
   };
   const Case cases[] = {
       {"the record's bundle in the library",
@@ -354,12 +355,20 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
       {"nothing at the record's place",
        "",
        {"||NOP|2", "A|B|NOP|0|library follows", "-|A|DELETE_REMOTE|2", "-|A/North|DELETE_REMOTE|2"}},
+      // Another system moved the record's bundle away with its folder, and
+      // another device put a photo of its own there since, within the second
+      // of the record: the library deleted nothing.
+      {"the record's bundle in the library, moved on the server, another at its old place",
+       "m",
+       {"||NOP|2", "A|B|NOP|0|library follows", "A/North|B/North|NOP|0", "-|A|PULL_NEW|3", "-|A/North|PULL_NEW|3"},
+       true},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     local.folder("A", "fa", 10);
-    if (!c.local_id.empty()) local.bundle("A/North", c.local_id, c.local_id == "n" ? 10 : 20);
+    if (!c.local_id.empty()) local.bundle("A/North", c.local_id, c.local_id == "n" || c.moved_on_server ? 10 : 20);
     remote.folder("B", "fa", 10).folder("A", "fa2", 10).bundle("A/North", "n", 10);
+    if (c.moved_on_server) remote.bundle("B/North", c.local_id, 10);
     SyncActionPool pool;
     pool.create_actions(local.tree(), remote.tree(), state_with({item("A", 10), item("A/North", 10)}),
                         options(true, true), CompanyAccessSnapshot());
@@ -952,6 +961,17 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {{"Site/Holder", 70}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
        {"Site/Holder/Moved/thumb.jpg"}},
+      // A subfolder that stood there when the photo was last synced is
+      // never walked either: another system may have moved the photo into
+      // it since, with a folder above it, which keeps the photo's name.
+      {"a bundle that failed before, the photo moved deep into a subfolder standing then", site, failed_holder,
+       {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder", {},
+       {"Site/Holder/Moved/project.ifd", "Site/Holder/Moved/Inner/One/image.jpg"}},
+      {"a bundle that failed before, a subfolder standing then holding another photo deep down", site, failed_holder,
+       {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
+       {"Site/Holder/Moved/project.ifd", "Site/Holder/Moved/Inner/Two/image.jpg"}},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
@@ -1289,6 +1309,17 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        },
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
        {"Site/Holder/Moved/image.jpg"}},
+      // Into a subfolder that stood there when it was last synced, with a
+      // folder above it: deep below, its directory keeps its name.
+      {"moved in the library while the server moved it deep into an old subfolder of a bundle that cannot be read",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/Holder", "h", 5).unreadable("Site/Holder");
+         t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+         t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
+       },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
+       {"Site/Holder/Moved/Q5/image.jpg", "Site/Holder/Moved/Old/North/image.jpg"},
+       {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}}},
       // Moved (or its folder renamed) in the library while another system
       // moved its server folder into one the run cannot read: the old
       // place is gone without proof, and the photo may be in there.
