@@ -38,8 +38,8 @@ class TwoWaySyncAction;
 class DeletionProof {
  public:
   // What keeps a deletion back: the error to name at every run, and for a
-  // change of kind the path of the other side's namesake, whose own record
-  // waits too.
+  // change of kind, or another photo of an id of its own at the entry's
+  // place, the path of the other side's namesake, whose own record waits too.
   struct HeldBack {
     VNErrorPtr error;
     std::optional<Path> namesake;

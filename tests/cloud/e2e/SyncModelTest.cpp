@@ -546,6 +546,10 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 9104,
      "the same, the next device's run having its own download of that photo's annotation taken away too",
      3, 24},
+    {Backend::filesystem, 8529,
+     "a photo another system moved into a server entry that could not be read, taken for deleted by a device once "
+     "another device pushed a photo of an id of its own at its old place",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {
