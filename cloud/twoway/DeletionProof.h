@@ -13,7 +13,8 @@
 // moved into or that holds what a move keeps; or a folder the
 // device synced that cannot be listed now, whenever it went dark. An entry
 // still at its recorded place under its own id below a folder that cannot be
-// read is not gone, wherever the run paired it. A user's own
+// read is not gone, wherever the run paired it. Another photo of an id of
+// its own at its place proves nothing by itself. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
 // Used by the plan on the sync worker thread only.

@@ -34,7 +34,8 @@ class SyncActionPool {
   // Appends every record of the run: the pairs of both trees, decided (a
   // described folder alone in its folder pair paired with the other side's
   // folder of its id wherever it stands), the bundles of one entry in two
-  // folders joined into one pair, a rename on one side taken by the other, then
+  // folders joined into one pair, a rename on one side taken by the other, a
+  // bundle of another id at the old place of one so paired taken as new, then
   // protected, limited to what the user may sync (access, taken once per
   // run), with the entries that must not be touched skipped, and last every
   // deletion of an entry absent on one side held back unless proven. The
