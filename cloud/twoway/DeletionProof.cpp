@@ -140,6 +140,17 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
     // followed to another of the folder's id).
     if (there->mType == entry.mType && !entry.mId.empty() && there->mId == entry.mId)
       if (const std::shared_ptr<SyncEntity> failed = failed_above(side, gone)) return held(failed->mPath, false);
+    // Another photo of an id of its own at its place does not show it gone:
+    // it may have been moved into what cannot be read. The newcomer waits
+    // with it, else it would take the entry's place.
+    if (there->mType != entry.mType || entry.mId.empty() || there->mId.empty() || there->mId == entry.mId)
+      return std::nullopt;
+    for (const std::shared_ptr<SyncEntity>& suspect : gone_on_server ? remote_errors_ : local_errors_)
+      if (could_be(*suspect, entry, item, gone_on_server)) {
+        std::optional<HeldBack> back = held(suspect->mPath, false);
+        back->namesake = gone;
+        return back;
+      }
     return std::nullopt;
   }
   // Only a listing of the place above it shows it gone.

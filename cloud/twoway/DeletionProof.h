@@ -14,7 +14,8 @@
 // holds a folder of the entry's server name at any depth; or a folder the
 // device synced that cannot be listed now, whenever it went dark. An entry
 // still at its recorded place under its own id below a folder that cannot be
-// read is not gone, wherever the run paired it. A user's own
+// read is not gone, wherever the run paired it. Another photo of an id of
+// its own at its place proves nothing by itself. A user's own
 // deletion in the library is proof by itself. The same evidence tells the
 // plan when a bundle pushed as new could be one the server holds unreadable.
 // Used by the plan on the sync worker thread only.
@@ -39,8 +40,8 @@ class TwoWaySyncAction;
 class DeletionProof {
  public:
   // What keeps a deletion back: the error to name at every run, and for a
-  // change of kind the path of the other side's namesake, whose own record
-  // waits too.
+  // change of kind, or another photo of an id of its own at the entry's
+  // place, the path of the other side's namesake, whose own record waits too.
   struct HeldBack {
     VNErrorPtr error;
     std::optional<Path> namesake;

@@ -1,6 +1,7 @@
 #include "cloud/twoway/SyncActionPool.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -154,6 +155,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   keep_changed_content_of_deleted_folders(state);
   join_bundles_paired_elsewhere(state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
+  take_newcomers_at_places_paired_elsewhere(state);
   restore_bundles_missing_their_annotation(state);
   take_missing_folder_descriptions();
   complete_unlisted_folders(state);
@@ -569,6 +571,57 @@ void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncE
       above.mSkip = false;
     }
   }
+}
+
+void SyncActionPool::take_newcomers_at_places_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state) {
+  // A record stands for one entry. Once the bundle at its place on one side
+  // pairs with the other side's bundle of its id elsewhere (moved there), a
+  // bundle of another id at the record's place on the other side is not the
+  // record's entry but a newcomer: taken for the record's, it would go as
+  // deleted from the side that holds it. It comes as new, after the moved
+  // one has left the place it takes.
+  if (!state) return;
+  size_t i = 0;
+  while (i < mActions.size()) {
+    // Moved behind its pair, the record now at i is the next one.
+    if (!take_as_newcomer(i, state)) ++i;
+  }
+}
+
+bool SyncActionPool::take_as_newcomer(size_t i, const std::shared_ptr<SyncStateDatabase>& state) {
+  TwoWaySyncAction& action = mActions[i];
+  if ((action.mLocal != nullptr) == (action.mRemote != nullptr)) return false;
+  const bool on_server = action.mRemote != nullptr;
+  const auto readable_bundle = [](const SyncEntity& e) {
+    return e.mType == SyncEntity::kTypeDataBundle && !e.mListError && !e.mId.empty();
+  };
+  const SyncEntity& lone = on_server ? *action.mRemote : *action.mLocal;
+  if (!readable_bundle(lone)) return false;
+  const std::optional<SyncStateItem> item =
+      on_server ? state->find_item_by_remote_path(lone.mPath) : state->find_item_by_path(lone.mPath);
+  if (!item) return false;
+  ensure_index();
+  const std::unordered_map<std::string, size_t>& paired_at = on_server ? by_local_path_ : by_remote_path_;
+  const auto found = paired_at.find((on_server ? item->path : item->remote_path).to_string());
+  if (found == paired_at.end()) return false;
+  const size_t pair = found->second;
+  const SyncEntity& recorded = on_server ? *mActions[pair].mLocal : *mActions[pair].mRemote;
+  const SyncEntity& partner = on_server ? *mActions[pair].mRemote : *mActions[pair].mLocal;
+  if (!readable_bundle(recorded) || !readable_bundle(partner) || partner.mId != recorded.mId ||
+      recorded.mId == lone.mId)
+    return false;
+  action.mLocalChange = on_server ? SyncEntityChange::NA : SyncEntityChange::NEW;
+  action.mRemoteChange = on_server ? SyncEntityChange::NEW : SyncEntityChange::NA;
+  action.mAction = on_server ? SyncAction::PULL_NEW : SyncAction::PUSH_NEW;
+  action.mDanger = SyncActionDanger::SAFE;
+  // A skip came from the delete option, which no longer applies.
+  action.mSkip = false;
+  if (pair < i) return false;
+  TwoWaySyncAction newcomer = std::move(action);
+  mActions.erase(mActions.begin() + static_cast<std::ptrdiff_t>(i));
+  mActions.insert(mActions.begin() + static_cast<std::ptrdiff_t>(pair), std::move(newcomer));
+  index_valid_ = false;
+  return true;
 }
 
 void SyncActionPool::restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state) {

@@ -34,7 +34,8 @@ class SyncActionPool {
   // Appends every record of the run: the pairs of both trees, decided (a
   // described folder alone in its folder pair paired with the other side's
   // folder of its id wherever it stands), the bundles of one entry in two
-  // folders joined into one pair, a rename on one side taken by the other, then
+  // folders joined into one pair, a rename on one side taken by the other, a
+  // bundle of another id at the old place of one so paired taken as new, then
   // protected, limited to what the user may sync (access, taken once per
   // run), with the entries that must not be touched skipped, and last every
   // deletion of an entry absent on one side held back unless proven. The
@@ -161,6 +162,12 @@ class SyncActionPool {
   static bool library_moved(const SyncEntity& local, const SyncEntity& remote, const SyncStateDatabase& state);
   void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
                                                        const std::shared_ptr<SyncStateDatabase>& state);
+  // A lone bundle at a record's place whose entry on the other side pairs
+  // with a bundle of its id elsewhere is another entry: made new on that
+  // side, once the paired one moved out of its place.
+  void take_newcomers_at_places_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state);
+  // Takes record i so when it is one; true when it moved behind its pair.
+  bool take_as_newcomer(size_t i, const std::shared_ptr<SyncStateDatabase>& state);
   void restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state);
   void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders(const std::shared_ptr<SyncStateDatabase>& state);

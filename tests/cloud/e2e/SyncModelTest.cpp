@@ -572,6 +572,10 @@ const OnceFound kOnceFound[] = {
      "a photo another system moved, with its folder, deep into a subfolder that stood in a bundle the device "
      "could not read when it last synced the photo: edited there since, it was pushed again and held twice",
      3, 19},
+    {Backend::filesystem, 8529,
+     "a photo another system moved into a server entry that could not be read, taken for deleted by a device once "
+     "another device pushed a photo of an id of its own at its old place",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {

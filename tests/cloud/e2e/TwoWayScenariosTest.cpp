@@ -2098,6 +2098,67 @@ TEST_P(Scenario, APhotoMovedIntoABundleWhoseAnnotationWentBeforeStays) {
   expect_runs_keep(*this, {&b, &b}, k, "'" + k + "' is kept until it can be read.");
 }
 
+// The annotation document at path, as stored.
+nlohmann::json annotation_at(const Path& path) {
+  const std::string stored = fs_read_text(path);
+  VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+  return text.ok() ? nlohmann::json::parse(text.value(), nullptr, false) : nlohmann::json();
+}
+
+// Another system moves a synced photo into another folder and empties its
+// annotation, and a third device, new to the server, pushes a photo of its
+// own under the photo's old name, stamped in the second of the first: no
+// device deletes either. A and B keep the first at its place, named, and
+// leave the newcomer on the server; once the moved photo reads again, it
+// follows there, and the newcomer comes to every device at the old place.
+TEST_P(Scenario, APhotoOfAnotherIdAtTheOldPlaceOfOneMovedUnreadableDeletesNeither) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Keep", "K");
+  const std::string first = id_titled(snapshot(a.library), "One");
+  expect_synced(a);
+  expect_synced(b);
+  const Device c{"C", scratch / "homeC", scratch / "libC"};
+  ASSERT_EQ(add(c, "Site", "One"), one);
+  // No time tells the two photos apart.
+  const Path newcomer_annotation = c.library / one / "annotation.vnm";
+  nlohmann::json document = annotation_at(newcomer_annotation);
+  ASSERT_TRUE(document.is_object());
+  document["last-modification"] = annotation_at(a.library / one / "annotation.vnm")["last-modification"];
+  std::ofstream(newcomer_annotation.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump();
+  const std::string newcomer = id_titled(snapshot(c.library), "One");
+  ASSERT_NE(newcomer, first);
+  const Path moved = server_tree / "Keep" / "Moved";
+  fs::rename((server_tree / one).to_string(), moved.to_string());
+  const std::string good = fs_read_text(moved / "annotation.vnm");
+  std::ofstream((moved / "annotation.vnm").to_string(), std::ios::trunc);
+  remove_server_cache(server_tree);
+  next_second();
+  const RunOutcome pushed = sync(c);
+  EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+  ASSERT_EQ(copies_of(*this, server_tree, newcomer), std::vector<std::string>{one + "|One"});
+  const std::string said = "'" + one + "' is no longer where it was on the server, but the server holds 'Keep/Moved', "
+                           "which cannot be read; '" + one + "' is kept until it can be read.";
+  for (const Device* d : {&a, &b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_GE(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(entries_of(*this, *d)[one], "live") << d->name;
+    EXPECT_EQ(copies_of(*this, d->library, first), std::vector<std::string>{one + "|One"}) << d->name;
+    EXPECT_EQ(copies_of(*this, d->library, newcomer), std::vector<std::string>{}) << d->name;
+    EXPECT_EQ(copies_of(*this, server_tree, newcomer), std::vector<std::string>{one + "|One"}) << d->name;
+  }
+  std::ofstream((moved / "annotation.vnm").to_string(), std::ios::binary | std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : std::vector<const Device*>{&a, &b, &c, &a, &b, &c}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, c.library, server_tree}) {
+    EXPECT_EQ(copies_of(*this, tree, first), std::vector<std::string>{"Keep/Moved|One"}) << tree.to_string();
+    EXPECT_EQ(copies_of(*this, tree, newcomer), std::vector<std::string>{one + "|One"}) << tree.to_string();
+  }
+  for (const Device* d : std::vector<const Device*>{&a, &b, &c})
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+}
+
 // A folder first seen holding a picture alone, later a plain folder with a
 // bundle: its kind is not carried from that error, and the bundle reaches
 // every device. A picture in the data root is named and blocks nothing.

@@ -713,6 +713,23 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, ""},
       {"an error met after it was last synced", site, moved, {{"Moved", 71}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip"}, "Moved"},
+      // Another photo of an id of its own at its place: the entry may have
+      // been moved into what cannot be read, and the newcomer waits with it,
+      // of the record's time too.
+      {"another photo at its place, while a damaged entry holds its picture", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b9", 80).bundle("Moved", "", 0).unreadable("Moved");
+       },
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/One|PULL_NEW|3|skip", "-|Moved|PULL_NEW|1|skip"},
+       "Moved"},
+      {"another photo of the record's time at its place, while a damaged entry holds its picture", site,
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b9", 10).bundle("Moved", "", 0).unreadable("Moved");
+       },
+       {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/One|DELETE_REMOTE|2|skip",
+        "-|Moved|PULL_NEW|1|skip"},
+       "Moved"},
       {"a folder that cannot be listed could hold it", site,
        [](SyncTreeBuilder& t) {
          t.folder("Site", "fs", 10).folder("Dark");
@@ -992,6 +1009,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Keep/One|Site/One|PULL_UPDATE|2|server follows"}, ""},
       {"moved in the library alone", with_keep(10, "Keep/One"), with_keep(10, "Site/One"), {},
        {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Keep/One|Site/One|PUSH_UPDATE|1|server follows"}, ""},
+      // Paired elsewhere by its id, the record's photo leaves its old place to
+      // a photo of another id there, of the record's time too: that one is
+      // new, and comes once the moved one has left the place.
+      {"moved on the server, another photo at its old place", site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b9", 10).bundle("Zed", "b1", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Zed|NOP|0|library follows", "-|Site/One|PULL_NEW|1"}, ""},
+      {"moved in the library, another photo at its old place",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b9", 10).bundle("Zed", "b1", 10); }, site,
+       {}, {"||NOP|2", "Site|Site|NOP|0", "Zed|Site/One|PUSH_UPDATE|1|server follows", "Site/One|-|PUSH_NEW|1"}, ""},
       {"moved on both sides: the server's place stands",
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
