@@ -542,13 +542,8 @@ void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncE
   // library moved it back under a folder's old name) pairs with nothing
   // here, while the library's entry of the record stands under a folder
   // paired elsewhere: the library did not delete it, and that entry goes as
-  // moved away on the server. Deleting the server's would lose both. So
-  // does another bundle of an id of its own at the record's server place
-  // while the run pairs the library's bundle of the record with the
-  // server's of its id elsewhere (another system moved it away, and another
-  // device put a photo of one name there since): the library deleted
-  // nothing, and that one is new here. The folders above it, which come
-  // before it in the list, come too.
+  // moved away on the server. Deleting the server's would lose both. The
+  // folders above it, which come before it in the list, come too.
   if (!state) return;
   for (size_t i = 0; i < mActions.size(); ++i) {
     const TwoWaySyncAction& action = mActions[i];
@@ -557,10 +552,7 @@ void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncE
     const std::optional<SyncStateItem> item = state->find_item_by_remote_path(action.mRemote->mPath);
     if (!item) continue;
     const std::shared_ptr<SyncEntity> held = local.find_entry(item->path);
-    if (!held || held->mType != action.mRemote->mType) continue;
-    if (held->mId != action.mRemote->mId &&
-        (held->mType != SyncEntity::kTypeDataBundle || !paired_with_its_id_elsewhere(*held, action.mRemote->mPath)))
-      continue;
+    if (!held || held->mId != action.mRemote->mId || held->mType != action.mRemote->mType) continue;
     const Path kept = action.mRemote->mPath;
     for (size_t k = 0; k <= i; ++k) {
       TwoWaySyncAction& above = mActions[k];
@@ -1047,15 +1039,6 @@ void SyncActionPool::ensure_index() const {
     by_local_path_.emplace(action.mLocal->mPath.to_string(), i);
   }
   index_valid_ = true;
-}
-
-bool SyncActionPool::paired_with_its_id_elsewhere(const SyncEntity& local, const Path& remote_path) const {
-  if (local.mId.empty()) return false;
-  ensure_index();
-  const auto found = by_local_path_.find(local.mPath.to_string());
-  if (found == by_local_path_.end()) return false;
-  const SyncEntity& remote = *mActions[found->second].mRemote;
-  return remote.mType == local.mType && remote.mId == local.mId && remote.mPath != remote_path;
 }
 
 bool SyncActionPool::is_paired_remote_path(const Path& path) const {

@@ -210,9 +210,6 @@ class SyncActionPool {
   // Whether a record with both entities has its remote entity at path.
   bool is_paired_remote_path(const Path& path) const;
   bool is_paired_local_path(const Path& path) const;
-  // Whether a record pairs the library entry local with a server entry of
-  // its kind and id at another place than remote_path.
-  bool paired_with_its_id_elsewhere(const SyncEntity& local, const Path& remote_path) const;
 
   std::shared_ptr<RemoteStorage> storage_;
   std::vector<TwoWaySyncAction> mActions;
