@@ -546,6 +546,11 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 9104,
      "the same, the next device's run having its own download of that photo's annotation taken away too",
      3, 24},
+    {Backend::webdav, 1386,
+     "a bundle left with only the library's deletion mark and litter, its annotation and picture away, taken by a "
+     "new device for a plain folder and given a description: once its files were back, held back on every device "
+     "for good",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {
