@@ -114,14 +114,15 @@ class SyncEntityTree {
   // depth_error refuses (listed once, to tell a bundle from a folder) is left
   // out, its folder gets the error as mListError and is not walked further;
   // the walk goes on, up to kMaxFoldersBlockedForDepth such folders. A
-  // directory below the root with a picture at its top, or whose path text
-  // were_bundles (readable bundles of the cache) or the library's synced
-  // bundles (take_library_knowledge) hold, that shows neither an annotation
-  // nor a description is a bundle whose annotation went (an entity with the
-  // error), unless a readable bundle or a described folder lies below it:
-  // then it is a plain folder that takes no description, and its pictures
-  // are loose files. Pictures and annotation files in the root are loose
-  // files, and a root description that cannot be read is one too.
+  // directory below the root with a picture or the library's deletion mark
+  // at its top, or whose path text were_bundles (readable bundles of the
+  // cache) or the library's synced bundles (take_library_knowledge) hold,
+  // that shows neither an annotation nor a description is a bundle whose
+  // annotation went (an entity with the error), unless a readable bundle or
+  // a described folder lies below it: then it is a plain folder that takes
+  // no description, and its pictures are loose files. Pictures and
+  // annotation files in the root are loose files, and a root description
+  // that cannot be read is one too.
   std::shared_ptr<SyncEntity> add_item_for_remote_folder(const Path& server_path,
                                                          const std::unordered_set<std::string>& were_bundles = {});
   // What the server scan takes from this computer before it starts: the
@@ -246,7 +247,8 @@ class SyncEntityTree {
     // With check_depth: depth_error of the folder, which then has no entity
     // and was only listed.
     VNErrorPtr too_deep;
-    // A plain folder that holds what a bundle leaves: its error should no
+    // A plain folder that holds what a bundle leaves (a picture, the deletion
+    // mark) or stands where a bundle was read before: its error should no
     // folder content lie below it (settle_torn_folder), its pictures and
     // the files listed at its top.
     VNErrorPtr torn;

@@ -216,6 +216,9 @@ struct ListedFiles {
   std::optional<std::string> unsafe;
   // The first name the sync keeps for itself (a temporary, the mark), as listed.
   std::optional<std::string> reserved;
+  // The library's deletion mark: only a bundle whose annotation cannot be
+  // read holds one.
+  bool deletion_mark = false;
   // The pictures the program reads (JPEG, PNG) among the files, in order.
   std::vector<Path> pictures;
   // Every file of a usable name, as a bundle or folder lists it (no content):
@@ -232,6 +235,7 @@ ListedFiles classify_files(const Path& server_path, const RemoteFolderContent& c
       continue;
     }
     if (SyncOwnedNames::is_reserved(server_path / *name) && !listed.reserved) listed.reserved = file.to_string();
+    if (is_deletion_mark_name(*name)) listed.deletion_mark = true;
     const std::string mime = mime_type_for_filename(*name);
     listed.seen.push_back(SyncEntityFile{*name, mime, false, {}});
     if (is_supported_image_mime_type(mime, 0)) listed.pictures.push_back(file);
@@ -469,8 +473,10 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   // a bundle read there before: a folder here would take the photo for gone
   // on every device and get a description written beside it. Only a folder's
   // content below (a bundle or a described folder) makes it a folder, and
-  // that is known once its subfolders are walked.
-  const bool torn = !root && !described && !bundle && (!listed.pictures.empty() || was_bundle);
+  // that is known once its subfolders are walked. The deletion mark is a
+  // bundle's too: with its picture gone as well it is all that is left.
+  const bool torn =
+      !root && !described && !bundle && (!listed.pictures.empty() || listed.deletion_mark || was_bundle);
   if (torn && content->folders.empty()) {
     result.entity = add_error_entity(server_path, SyncEntity::kTypeDataBundle,
                                      torn_bundle_error(shown, server_path, listed), listed.seen);

@@ -576,6 +576,11 @@ const OnceFound kOnceFound[] = {
      "a photo another system moved into a server entry that could not be read, taken for deleted by a device once "
      "another device pushed a photo of an id of its own at its old place",
      3, 23},
+    {Backend::webdav, 1386,
+     "a bundle left with only the library's deletion mark and litter, its annotation and picture away, taken by a "
+     "new device for a plain folder and given a description: once its files were back, held back on every device "
+     "for good",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {

@@ -1871,6 +1871,41 @@ TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
   EXPECT_FALSE(fs::exists((server_tree / "Site" / "One-2").to_string()));
 }
 
+// A bundle another system left with nothing but the library's deletion mark
+// and a storage's litter, its annotation and picture away: a fresh device
+// names it and writes no description into it; once its files are back every
+// device holds the photo.
+TEST_P(Scenario, ABundleLeftWithOnlyItsDeletionMarkStaysABundle) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  const Path on_server = server_tree / one;
+  const Path annotation_away = server_tree / "annotation.away";
+  const Path image_away = server_tree / "image.away";
+  fs::rename((on_server / "annotation.vnm").to_string(), annotation_away.to_string());
+  fs::rename((on_server / "image.jpg").to_string(), image_away.to_string());
+  put_on_server(*this, one + "/.vindral-deleted", "1");
+  put_on_server(*this, one + "/Thumbs.db", "thumbs");
+  remove_server_cache(server_tree);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome fresh = sync(c);
+  EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+  EXPECT_EQ(named(fresh, "The server file '" + one + "/annotation.vnm' cannot be read"), 1) << describe(fresh);
+  EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
+  EXPECT_TRUE(holds_title(*this, c, "Two"));
+  fs::rename(annotation_away.to_string(), (on_server / "annotation.vnm").to_string());
+  fs::rename(image_away.to_string(), (on_server / "image.jpg").to_string());
+  fs::remove((on_server / ".vindral-deleted").to_string());
+  fs::remove((on_server / "Thumbs.db").to_string());
+  for (const Device* d : {&a, &b, &c, &a}) expect_synced(*d);
+  for (const Device* d : {&a, &b, &c}) {
+    EXPECT_TRUE(holds_title(*this, *d, "One")) << d->name;
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+  }
+  EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
+}
+
 // A photo that another system moved into a bundle's server directory lies
 // where no library can hold it: the bundle is named and not synced, a user's
 // deletion of the bundle takes nothing with it, and no device takes the

@@ -216,6 +216,11 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // description, whose pictures are named. With other files only, a plain folder.
   put_folder("Torn");
   write_bytes(server() / "Torn" / "image.JPG", {0xff, 0xd8, 0xff});
+  // The library's deletion mark is a bundle's too, all that is left of one
+  // whose picture went as well; litter beside it changes nothing.
+  put_folder("Marked");
+  write_bytes(server() / "Marked" / ".vindral-deleted", {'1'});
+  write_bytes(server() / "Marked" / "Thumbs.db", {1});
   put_folder("Loose");
   write_bytes(server() / "Loose" / "image.jpg", {0xff, 0xd8, 0xff});
   put_folder("Loose/Inner");
@@ -306,6 +311,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Plain", {1, false, "Plain", {"first.vnm", "second.vnm"}, ""}},
                      {"Copies", {1, false, "Bridge", bundle_files, ""}},
                      {"Torn", {1, false, "Torn", {"image.JPG"}, ""}},
+                     {"Marked", {1, false, "Marked", {".vindral-deleted", "Thumbs.db"}, ""}},
                      {"Loose", {1, false, "Loose", {"image.jpg"}, ""}},
                      {"Loose/Inner", {0, false, "Inner", {}, "Loose"}},
                      {"Loose/Inner/Thumbs", {0, false, "Thumbs", {"thumb.jpg"}, "Loose/Inner"}},
@@ -326,13 +332,13 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Nothing is deleted, another system's unfinished upload neither.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
   EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 14);
+  EXPECT_EQ(tree.mNumDataBundles, 15);
   EXPECT_EQ(tree.mNumFolders, 9);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle and per subfolder of a bundle, one
   // download per description and bundle that is read.
-  EXPECT_EQ(counting->listings, 26);
+  EXPECT_EQ(counting->listings, 27);
   EXPECT_EQ(counting->downloads, 11);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
@@ -340,6 +346,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   EXPECT_EQ(tree.find_entry(Path("Torn"))->mListError->get_message(),
             "The server folder 'Torn' holds 'image.JPG' but no annotation file 'annotation.vnm'; the folder is not "
             "synced.");
+  EXPECT_EQ(tree.find_entry(Path("Marked"))->mListError->get_message(),
+            "The server file 'Marked/annotation.vnm' cannot be read; its folder is not synced.");
   EXPECT_EQ(tree.find_entry(Path("Loose"))->mListError->get_message(),
             "The server folder 'Loose' holds 'image.jpg' but no annotation file 'annotation.vnm'; the folder is not "
             "synced.");
@@ -400,8 +408,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 17}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{14, 9, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 18}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{15, 9, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 
