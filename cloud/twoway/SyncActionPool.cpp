@@ -608,12 +608,31 @@ bool SyncActionPool::take_as_newcomer(size_t i, const std::shared_ptr<SyncStateD
   action.mDanger = SyncActionDanger::SAFE;
   // A skip came from the delete option, which no longer applies.
   action.mSkip = false;
+  take_lone_folders_above_as_new(i, on_server);
   if (pair < i) return false;
   TwoWaySyncAction newcomer = std::move(action);
   mActions.erase(mActions.begin() + static_cast<std::ptrdiff_t>(i));
   mActions.insert(mActions.begin() + static_cast<std::ptrdiff_t>(pair), std::move(newcomer));
   index_valid_ = false;
   return true;
+}
+
+void SyncActionPool::take_lone_folders_above_as_new(size_t i, bool on_server) {
+  // The newcomer's folders that stand on its side alone come with it: their
+  // deletion would take it along. They come before it in the list.
+  const Path& path = on_server ? mActions[i].mRemote->mPath : mActions[i].mLocal->mPath;
+  const SyncAction deletion = on_server ? SyncAction::DELETE_REMOTE : SyncAction::DELETE_LOCAL;
+  for (size_t k = 0; k < i; ++k) {
+    TwoWaySyncAction& above = mActions[k];
+    if (above.mAction != deletion || (above.mLocal != nullptr) == (above.mRemote != nullptr)) continue;
+    const SyncEntity& folder = on_server ? *above.mRemote : *above.mLocal;
+    if (folder.mType != SyncEntity::kTypeFolder || !path.is_below(folder.mPath)) continue;
+    above.mLocalChange = on_server ? SyncEntityChange::NA : SyncEntityChange::NEW;
+    above.mRemoteChange = on_server ? SyncEntityChange::NEW : SyncEntityChange::NA;
+    above.mAction = on_server ? SyncAction::PULL_NEW : SyncAction::PUSH_NEW;
+    above.mDanger = SyncActionDanger::SAFE;
+    above.mSkip = false;
+  }
 }
 
 void SyncActionPool::restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state) {

@@ -168,6 +168,9 @@ class SyncActionPool {
   void take_newcomers_at_places_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state);
   // Takes record i so when it is one; true when it moved behind its pair.
   bool take_as_newcomer(size_t i, const std::shared_ptr<SyncStateDatabase>& state);
+  // Turns the deletion of each folder above the newcomer at i that stands on
+  // its side alone into a new entry of the other side.
+  void take_lone_folders_above_as_new(size_t i, bool on_server);
   void restore_bundles_missing_their_annotation(const std::shared_ptr<SyncStateDatabase>& state);
   void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders(const std::shared_ptr<SyncStateDatabase>& state);

@@ -360,7 +360,7 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
       // of the record: the library deleted nothing.
       {"the record's bundle in the library, moved on the server, another at its old place",
        "m",
-       {"||NOP|2", "A|B|NOP|0|library follows", "A/North|B/North|NOP|0", "-|A|PULL_NEW|3", "-|A/North|PULL_NEW|3"},
+       {"||NOP|2", "A|B|NOP|0|library follows", "A/North|B/North|NOP|0", "-|A|PULL_NEW|1", "-|A/North|PULL_NEW|1"},
        true},
   };
   for (const Case& c : cases) {
