@@ -546,6 +546,11 @@ const OnceFound kOnceFound[] = {
     {Backend::filesystem, 9104,
      "the same, the next device's run having its own download of that photo's annotation taken away too",
      3, 24},
+    {Backend::filesystem, 10834,
+     "(a false finding) a photo another system moved, with its folder, below a server folder that could not be "
+     "listed since before the device last synced the photo and that the device had never synced there: the sync "
+     "lets it go as gone, as from a volume's lost+found",
+     3, 15},
 };
 
 class OnceFoundSequence : public Model {
