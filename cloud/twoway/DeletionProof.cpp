@@ -240,7 +240,10 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
     std::optional<SyncStateItem> item = state_->find_item_by_remote_path(place);
     // In a folder another system renamed, its record names the old server place.
     if (!item && library_place) item = state_->find_item_by_path(library_place(place));
-    if (!item || local_.find_entry(item->path)) continue;
+    if (!item) continue;
+    // A folder there was pulled from the server's directory as it read then.
+    const std::shared_ptr<SyncEntity> there = local_.find_entry(item->path);
+    if (there && there->mType == SyncEntity::kTypeDataBundle) continue;
     for (const SyncEntityFile& file : pushed.mFiles)
       if (is_picture(file) && holds_file(*suspect, file.mFilename, true)) return place;
   }

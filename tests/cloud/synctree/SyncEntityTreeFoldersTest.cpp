@@ -225,6 +225,10 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   write_bytes(server() / "Album" / "image.jpg", {0xff, 0xd8, 0xff});
   put_folder("Album/Inner");
   put_bundle("Album/Inner/Bridge");
+  // Its storage's thumbnails of the loose picture: no description goes
+  // there either, which would keep the bundle out once it reads again.
+  put_folder("Album/@eaDir/image.jpg");
+  write_bytes(server() / "Album" / "@eaDir" / "image.jpg" / "SYNOPHOTO_THUMB_S.jpg", {0xff, 0xd8, 0xff});
   // A bundle's subfolders are its own (a storage's thumbnails), unless a
   // photo or folder was moved in: then the bundle is not synced, and
   // nothing in it enters the tree.
@@ -313,6 +317,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Album/image.jpg", {1, false, "image.jpg", {"image.jpg"}, "Album"}},
                      {"Album/Inner", {0, false, "Inner", {}, "Album"}},
                      {"Album/Inner/Bridge", {1, false, "Bridge", bundle_files, "Album/Inner"}},
+                     {"Album/@eaDir", {0, false, "@eaDir", {}, "Album"}},
+                     {"Album/@eaDir/image.jpg", {1, false, "image.jpg", {"SYNOPHOTO_THUMB_S.jpg"}, "Album/@eaDir"}},
                      {"holiday.jpg", {1, false, "holiday.jpg", {"holiday.jpg"}, ""}},
                      {"Cased", {1, false, "Bridge", bundle_files, ""}},
                      {"Lone", {1, false, "Lone", {"Photo.vnm"}, ""}},
@@ -326,13 +332,13 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Nothing is deleted, another system's unfinished upload neither.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
   EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 14);
-  EXPECT_EQ(tree.mNumFolders, 9);
+  EXPECT_EQ(tree.mNumDataBundles, 15);
+  EXPECT_EQ(tree.mNumFolders, 10);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle and per subfolder of a bundle, one
   // download per description and bundle that is read.
-  EXPECT_EQ(counting->listings, 26);
+  EXPECT_EQ(counting->listings, 28);
   EXPECT_EQ(counting->downloads, 11);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
@@ -372,6 +378,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   EXPECT_FALSE(tree.find_entry(Path("Loose/Inner/Thumbs"))->mListError);
   EXPECT_FALSE(tree.find_entry(Path("Album"))->mListError);
   EXPECT_TRUE(tree.find_entry(Path("Album"))->mTakesNoDescription);
+  EXPECT_TRUE(tree.find_entry(Path("Album/@eaDir"))->mTakesNoDescription);
+  EXPECT_FALSE(tree.find_entry(Path("Album/Inner"))->mTakesNoDescription);
   EXPECT_FALSE(tree.mRoot->mListError);
   EXPECT_FALSE(tree.find_entry(Path("Cased"))->mListError);
   EXPECT_EQ(tree.find_entry(Path("Cased"))->mFiles[0].mContent, bytes_of(Path(bundle->get_annotation_file_path())));
@@ -401,7 +409,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 17}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{14, 9, 0, 1}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{15, 10, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 

@@ -1298,6 +1298,15 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
          t.at("Site/North/image.jpg")->mFiles.resize(1);
        },
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/North"},
+      {"the same, pulled here as a plain folder while it read so",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).folder("Site/North").folder("Site/North/Moved", "m", 5);
+         t.bundle("Site/North/image.jpg", "", 0).unreadable("Site/North/image.jpg");
+         t.at("Site/North/image.jpg")->mLooseFile = true;
+         t.at("Site/North/image.jpg")->mFiles.resize(1);
+       },
+       {item("Site", 5), item("Site/North", 5)},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).folder("Site/North"); }, "Site/North"},
       {"another name loose in the folder its server bundle became",
        [](SyncTreeBuilder& t) {
          t.folder("Site", "s", 5).folder("Site/North").folder("Site/North/Moved", "m", 5);
