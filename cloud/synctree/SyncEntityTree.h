@@ -259,6 +259,8 @@ class SyncEntityTree {
   // what a bundle leaves becomes the bundle whose annotation went, unless
   // holds_folder_content; then its pictures are loose files in it.
   void settle_torn_folder(const ListedFolder& listed, bool holds_folder_content);
+  // Whether a described folder or a bundle with an id lies below folder.
+  static bool holds_folder_content_below(const SyncEntity& folder);
   // Appends a loose file entity (mLooseFile, error as mListError) at file,
   // linked into folder.
   void add_loose_file(const std::shared_ptr<SyncEntity>& folder, const Path& file, const VNErrorPtr& error);

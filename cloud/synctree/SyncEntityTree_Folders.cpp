@@ -549,6 +549,16 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   return result;
 }
 
+bool SyncEntityTree::holds_folder_content_below(const SyncEntity& folder) {
+  for (const std::weak_ptr<SyncEntity>& link : folder.mChildren) {
+    const std::shared_ptr<SyncEntity> child = link.lock();
+    if (!child) continue;
+    if (child->mHasIFD || (child->mType == SyncEntity::kTypeDataBundle && !child->mId.empty())) return true;
+    if (child->mType == SyncEntity::kTypeFolder && holds_folder_content_below(*child)) return true;
+  }
+  return false;
+}
+
 void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_folder_content) {
   if (!listed.torn) return;
   SyncEntity& folder = *listed.entity;
@@ -558,6 +568,21 @@ void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_f
     folder.mTakesNoDescription = true;
     for (const Path& picture : listed.loose)
       add_loose_file(listed.entity, picture, std::make_shared<VNError_Cloud_LooseServerFile>(picture.to_string()));
+    // Nor into a plain subfolder with nothing of a folder's below it (a
+    // storage's thumbnails of those pictures): described, it would keep the
+    // bundle from syncing once its annotation is back.
+    std::vector<std::shared_ptr<SyncEntity>> below = {listed.entity};
+    while (!below.empty()) {
+      const std::shared_ptr<SyncEntity> entity = below.back();
+      below.pop_back();
+      for (const std::weak_ptr<SyncEntity>& link : entity->mChildren) {
+        const std::shared_ptr<SyncEntity> child = link.lock();
+        if (!child || child->mType != SyncEntity::kTypeFolder || child->mHasIFD || holds_folder_content_below(*child))
+          continue;
+        child->mTakesNoDescription = true;
+        below.push_back(child);
+      }
+    }
     return;
   }
   folder.mType = SyncEntity::kTypeDataBundle;

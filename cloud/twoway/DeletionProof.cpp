@@ -250,12 +250,19 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
   if (!state_ || pushed.mType != SyncEntity::kTypeDataBundle || state_->find_item_by_path(pushed.mPath)) return std::nullopt;
   for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_) {
     if (suspect->mType != SyncEntity::kTypeDataBundle) continue;
-    std::optional<SyncStateItem> item = state_->find_item_by_remote_path(suspect->mPath);
+    // A picture left loose in a bundle that reads as a folder now (a folder
+    // with a description moved into it while its annotation was away) is
+    // still that bundle's: its record names the folder.
+    const Path place = suspect->mLooseFile ? suspect->mPath.get_parent() : suspect->mPath;
+    std::optional<SyncStateItem> item = state_->find_item_by_remote_path(place);
     // In a folder another system renamed, its record names the old server place.
-    if (!item && library_place) item = state_->find_item_by_path(library_place(suspect->mPath));
-    if (!item || local_.find_entry(item->path)) continue;
+    if (!item && library_place) item = state_->find_item_by_path(library_place(place));
+    if (!item) continue;
+    // A folder there was pulled from the server's directory as it read then.
+    const std::shared_ptr<SyncEntity> there = local_.find_entry(item->path);
+    if (there && there->mType == SyncEntity::kTypeDataBundle) continue;
     for (const SyncEntityFile& file : pushed.mFiles)
-      if (is_picture(file) && holds_file(*suspect, file.mFilename, true)) return suspect->mPath;
+      if (is_picture(file) && holds_file(*suspect, file.mFilename, true)) return place;
   }
   // Nothing at or below a folder that cannot be listed is known (the photo's
   // own server directory, say), but a move keeps the name.

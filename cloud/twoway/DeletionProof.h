@@ -73,8 +73,8 @@ class DeletionProof {
   // For a library bundle pushed as new: the server path of an entry that
   // cannot be read and could be the same photo, moved in the library since.
   // That is the server entry a record names whose library place is empty
-  // now, and which holds a file of the name of one of the bundle's pictures,
-  // or lies at or below a folder that cannot be listed under the bundle's name,
+  // now, and which holds a file of the name of one of the bundle's pictures
+  // (or reads as a folder now with such a picture loose in it), or lies at or below a folder that cannot be listed under the bundle's name,
   // or whose server place is gone from the server without proof (under the
   // bundle's name too): then the entry that holds that proof back.
   // library_place gives the library path the plan pairs with a server path

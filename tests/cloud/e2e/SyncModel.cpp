@@ -592,6 +592,14 @@ void SyncModel::note_moved_out_of_sight(const std::string& to) {
     for (size_t d = 0; d < devices_.size(); ++d)
       if (last_run_at_[d] > made) moved_out_of_sight_[d].insert(ids.begin(), ids.end());
   }
+  // Those the sync lets go as a lost+found's: what went dark before the
+  // device's last run and that it never synced.
+  for (const auto& [folder, dark] : dark_) {
+    if (!is_below(to, folder)) continue;
+    const std::vector<std::string> ids = server_bundle_ids_below(scenario_.server_tree / to);
+    for (const size_t d : dark.never_synced)
+      if (last_run_at_[d] > dark.made) moved_out_of_sight_[d].insert(ids.begin(), ids.end());
+  }
 }
 
 bool SyncModel::foreign_annotation_away() {
@@ -706,6 +714,10 @@ bool SyncModel::foreign_unlistable_folder() {
   // Found again by its identity: another system may move it before it is made listable.
   const std::string identity = identity_of(path.to_string());
   chmod(path.to_string().c_str(), 0311);
+  DarkFolder& dark = dark_[folder];
+  dark.made = runs_;
+  for (size_t d = 0; d < devices_.size(); ++d)
+    if (!fs::is_directory((devices_[d].library / folder).to_string())) dark.never_synced.insert(d);
   // Permissions bind neither root nor the devices that run as root (Apache
   // runs as a user of its own): the devices are told the folder instead.
   std::string inode;
@@ -714,11 +726,12 @@ bool SyncModel::foreign_unlistable_folder() {
     inode = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     unlistable_.insert(inode);
   }
-  undo_.push_back({"server: make " + folder + " listable", [this, path, inode, identity] {
+  undo_.push_back({"server: make " + folder + " listable", [this, path, inode, identity, folder] {
                      const auto same = [&](const fs::path& d) { return identity_of(d) == identity; };
                      const fs::path at = identity.empty() ? fs::path(path.to_string()) : find_server_dir(same);
                      if (!at.empty()) chmod(at.c_str(), 0755);
                      unlistable_.erase(inode);
+                     dark_.erase(folder);
                    }});
   note("server: " + folder + " cannot be listed");
   return true;

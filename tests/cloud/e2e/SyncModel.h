@@ -96,7 +96,9 @@ class SyncModel {
   bool foreign_moved_and_damaged();
   // After another system moved the entry to `to`: below a folder of a name
   // the sync keeps, which it never lists, the photos moved are gone from the
-  // server for each device that ran since that folder was made.
+  // server for each device that ran since that folder was made; so they are
+  // below a folder that cannot be listed since before a device's last run,
+  // for a device that never synced that folder.
   void note_moved_out_of_sight(const std::string& to);
   // Damages or empties a file on the server, and puts it back at the end.
   bool damage(const Path& file, const std::string& where);
@@ -289,6 +291,14 @@ class SyncModel {
   // when it was made; per device the count at its last run, and the ids
   // moved below such a folder that stood then.
   std::map<std::string, int> out_of_sight_;
+  // The server folders another system made unlistable, each with the count
+  // of runs then and the devices whose library held no folder there: for
+  // those, one never synced, it may be a volume's lost+found.
+  struct DarkFolder {
+    int made = 0;
+    std::set<size_t> never_synced;
+  };
+  std::map<std::string, DarkFolder> dark_;
   int runs_ = 0;
   std::vector<int> last_run_at_;
   std::vector<std::set<std::string>> moved_out_of_sight_;

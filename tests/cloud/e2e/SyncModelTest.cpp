@@ -581,6 +581,17 @@ const OnceFound kOnceFound[] = {
      "new device for a plain folder and given a description: once its files were back, held back on every device "
      "for good",
      3, 19},
+    {Backend::filesystem, 10758,
+     "a photo whose server bundle, its annotation away, took in a described folder from another system and read "
+     "as a folder with its picture loose: a file manager's copy, its original deleted on that device, went up with "
+     "the photo's id, and the thumbnail folder there was given a description, so that the server held the photo "
+     "twice once the bundle read again and a device's deletion of that folder waited for good",
+     3, 22},
+    {Backend::filesystem, 10834,
+     "(a false finding) a photo another system moved, with its folder, below a server folder that could not be "
+     "listed since before the device last synced the photo and that the device had never synced there: the sync "
+     "lets it go as gone, as from a volume's lost+found",
+     3, 15},
 };
 
 class OnceFoundSequence : public Model {

@@ -1871,6 +1871,41 @@ TEST_P(Scenario, ABundleWithASubfolderWhoseAnnotationIsAwayStaysABundle) {
   EXPECT_FALSE(fs::exists((server_tree / "Site" / "One-2").to_string()));
 }
 
+// The same bundle, while its annotation is away, takes in a described folder
+// another system moves there: it reads as a folder with its picture loose,
+// and a fresh device writes no description into its thumbnails either, which
+// would keep the bundle out of every library once it reads again.
+TEST_P(Scenario, ABundleThatTookInAFolderWhileItsAnnotationWasAwayGetsNoDescriptionInItsThumbnails) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const Path on_server = server_tree / one;
+  put_on_server(*this, one + "/@eaDir/image.jpg/thumb_s.jpg", "thumb");
+  const Path away = server_tree / "annotation.away";
+  fs::rename((on_server / "annotation.vnm").to_string(), away.to_string());
+  fs::rename((server_tree / "Work").to_string(), (on_server / "Work").to_string());
+  remove_server_cache(server_tree);
+  Device c{"C", scratch / "homeC", scratch / "libC"};
+  const RunOutcome fresh = sync(c);
+  EXPECT_EQ(fresh.result, "ok") << describe(fresh);
+  EXPECT_EQ(named(fresh, "The server file '" + one + "/image.jpg' lies outside any bundle"), 1) << describe(fresh);
+  EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
+  EXPECT_FALSE(fs::exists((on_server / "@eaDir" / "project.ifd").to_string()));
+  fs::rename(away.to_string(), (on_server / "annotation.vnm").to_string());
+  fs::rename((on_server / "Work").to_string(), (server_tree / "Work").to_string());
+  remove_server_cache(server_tree);
+  for (const Device* d : {&a, &b, &c, &a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(named(r, "holds the folder"), 0) << d->name << ": " << describe(r);
+  }
+  for (const Device* d : {&a, &b}) {
+    EXPECT_TRUE(holds_title(*this, *d, "One")) << d->name;
+    EXPECT_EQ(entries_of(*this, *d)[one], "live") << d->name;
+  }
+}
+
 // A bundle another system left with nothing but the library's deletion mark
 // and a storage's litter, its annotation and picture away: a fresh device
 // names it and writes no description into it; once its files are back every
@@ -1905,6 +1940,8 @@ TEST_P(Scenario, ABundleLeftWithOnlyItsDeletionMarkStaysABundle) {
   }
   EXPECT_FALSE(fs::exists((on_server / "project.ifd").to_string()));
 }
+
+
 
 // A photo that another system moved into a bundle's server directory lies
 // where no library can hold it: the bundle is named and not synced, a user's

@@ -230,6 +230,10 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   write_bytes(server() / "Album" / "image.jpg", {0xff, 0xd8, 0xff});
   put_folder("Album/Inner");
   put_bundle("Album/Inner/Bridge");
+  // Its storage's thumbnails of the loose picture: no description goes
+  // there either, which would keep the bundle out once it reads again.
+  put_folder("Album/@eaDir/image.jpg");
+  write_bytes(server() / "Album" / "@eaDir" / "image.jpg" / "SYNOPHOTO_THUMB_S.jpg", {0xff, 0xd8, 0xff});
   // A bundle's subfolders are its own (a storage's thumbnails), unless a
   // photo or folder was moved in: then the bundle is not synced, and
   // nothing in it enters the tree.
@@ -319,6 +323,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Album/image.jpg", {1, false, "image.jpg", {"image.jpg"}, "Album"}},
                      {"Album/Inner", {0, false, "Inner", {}, "Album"}},
                      {"Album/Inner/Bridge", {1, false, "Bridge", bundle_files, "Album/Inner"}},
+                     {"Album/@eaDir", {0, false, "@eaDir", {}, "Album"}},
+                     {"Album/@eaDir/image.jpg", {1, false, "image.jpg", {"SYNOPHOTO_THUMB_S.jpg"}, "Album/@eaDir"}},
                      {"holiday.jpg", {1, false, "holiday.jpg", {"holiday.jpg"}, ""}},
                      {"Cased", {1, false, "Bridge", bundle_files, ""}},
                      {"Lone", {1, false, "Lone", {"Photo.vnm"}, ""}},
@@ -380,6 +386,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   EXPECT_FALSE(tree.find_entry(Path("Loose/Inner/Thumbs"))->mListError);
   EXPECT_FALSE(tree.find_entry(Path("Album"))->mListError);
   EXPECT_TRUE(tree.find_entry(Path("Album"))->mTakesNoDescription);
+  EXPECT_TRUE(tree.find_entry(Path("Album/@eaDir"))->mTakesNoDescription);
+  EXPECT_FALSE(tree.find_entry(Path("Album/Inner"))->mTakesNoDescription);
   EXPECT_FALSE(tree.mRoot->mListError);
   EXPECT_FALSE(tree.find_entry(Path("Cased"))->mListError);
   EXPECT_EQ(tree.find_entry(Path("Cased"))->mFiles[0].mContent, bytes_of(Path(bundle->get_annotation_file_path())));

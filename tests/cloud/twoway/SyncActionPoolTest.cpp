@@ -1353,6 +1353,33 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        {item("Site", 5), item("Site/North", 5)}, none, "Moved3"},
       {"moved in the library, a folder that cannot be listed since before it was last synced", dark_moved3,
        {item("Site", 5), item("Site/North", 5)}, none, "", {}, {{"Moved3", 60}}},
+      // Its server bundle lost its annotation and took in a described folder:
+      // it reads as a folder, its picture loose in it.
+      {"moved in the library while its server bundle reads as a folder with its picture loose",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).folder("Site/North").folder("Site/North/Moved", "m", 5);
+         t.bundle("Site/North/image.jpg", "", 0).unreadable("Site/North/image.jpg");
+         t.at("Site/North/image.jpg")->mLooseFile = true;
+         t.at("Site/North/image.jpg")->mFiles.resize(1);
+       },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/North"},
+      {"the same, pulled here as a plain folder while it read so",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).folder("Site/North").folder("Site/North/Moved", "m", 5);
+         t.bundle("Site/North/image.jpg", "", 0).unreadable("Site/North/image.jpg");
+         t.at("Site/North/image.jpg")->mLooseFile = true;
+         t.at("Site/North/image.jpg")->mFiles.resize(1);
+       },
+       {item("Site", 5), item("Site/North", 5)},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).folder("Site/North"); }, "Site/North"},
+      {"another name loose in the folder its server bundle became",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).folder("Site/North").folder("Site/North/Moved", "m", 5);
+         t.bundle("Site/North/other.jpg", "", 0).unreadable("Site/North/other.jpg");
+         t.at("Site/North/other.jpg")->mLooseFile = true;
+         t.at("Site/North/other.jpg")->mFiles = {{"other.jpg", "image/jpeg", false, {}}};
+       },
+       {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, ""},
   };
   for (const auto& row : rows) {
     std::optional<SyncSandbox> sandbox;
