@@ -338,13 +338,13 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Nothing is deleted, another system's unfinished upload neither.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
   EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 15);
-  EXPECT_EQ(tree.mNumFolders, 9);
+  EXPECT_EQ(tree.mNumDataBundles, 16);
+  EXPECT_EQ(tree.mNumFolders, 10);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle and per subfolder of a bundle, one
   // download per description and bundle that is read.
-  EXPECT_EQ(counting->listings, 27);
+  EXPECT_EQ(counting->listings, 29);
   EXPECT_EQ(counting->downloads, 11);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
@@ -417,7 +417,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 18}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{15, 9, 0, 1}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{16, 10, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 
