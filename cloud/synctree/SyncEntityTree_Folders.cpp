@@ -43,6 +43,18 @@ constexpr const char* kAnnotationEnding = ".vnm";
 constexpr const char* kDescriptionDownloadName = "download.ifd";
 constexpr const char* kAnnotationDownloadName = "download.vnm";
 
+// Visits every entity below top, on the heap; visit says whether to go on
+// below the one it was given.
+void walk_below(const std::shared_ptr<SyncEntity>& top, const std::function<bool(SyncEntity&)>& visit) {
+  std::vector<std::shared_ptr<SyncEntity>> below = {top};
+  while (!below.empty()) {
+    const std::shared_ptr<SyncEntity> entity = below.back();
+    below.pop_back();
+    for (const std::weak_ptr<SyncEntity>& link : entity->mChildren)
+      if (const std::shared_ptr<SyncEntity> child = link.lock(); child && visit(*child)) below.push_back(child);
+  }
+}
+
 bool ends_with_ignoring_case(const std::string& name, const std::string& ending) {
   if (name.size() < ending.size()) return false;
   for (size_t i = 0; i < ending.size(); ++i) {
@@ -571,18 +583,11 @@ void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_f
     // Nor into a plain subfolder with nothing of a folder's below it (a
     // storage's thumbnails of those pictures): described, it would keep the
     // bundle from syncing once its annotation is back.
-    std::vector<std::shared_ptr<SyncEntity>> below = {listed.entity};
-    while (!below.empty()) {
-      const std::shared_ptr<SyncEntity> entity = below.back();
-      below.pop_back();
-      for (const std::weak_ptr<SyncEntity>& link : entity->mChildren) {
-        const std::shared_ptr<SyncEntity> child = link.lock();
-        if (!child || child->mType != SyncEntity::kTypeFolder || child->mHasIFD || holds_folder_content_below(*child))
-          continue;
-        child->mTakesNoDescription = true;
-        below.push_back(child);
-      }
-    }
+    walk_below(listed.entity, [this](SyncEntity& child) {
+      if (child.mType != SyncEntity::kTypeFolder || child.mHasIFD || holds_folder_content_below(child)) return false;
+      child.mTakesNoDescription = true;
+      return true;
+    });
     return;
   }
   folder.mType = SyncEntity::kTypeDataBundle;
@@ -596,22 +601,15 @@ void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_f
   ++mNumDataBundles;
   // Pictures in its subfolders (a storage's thumbnails) are the bundle's
   // own: folders of what the scan saw, named with the bundle alone.
-  std::vector<std::shared_ptr<SyncEntity>> below = {listed.entity};
-  while (!below.empty()) {
-    const std::shared_ptr<SyncEntity> entity = below.back();
-    below.pop_back();
-    for (const std::weak_ptr<SyncEntity>& link : entity->mChildren) {
-      const std::shared_ptr<SyncEntity> child = link.lock();
-      if (!child) continue;
-      if (dynamic_cast<const VNError_Cloud_BundleWithoutAnnotation*>(child->mListError.get())) {
-        child->mListError.reset();
-        child->mType = SyncEntity::kTypeFolder;
-        --mNumDataBundles;
-        ++mNumFolders;
-      }
-      below.push_back(child);
+  walk_below(listed.entity, [this](SyncEntity& child) {
+    if (dynamic_cast<const VNError_Cloud_BundleWithoutAnnotation*>(child.mListError.get())) {
+      child.mListError.reset();
+      child.mType = SyncEntity::kTypeFolder;
+      --mNumDataBundles;
+      ++mNumFolders;
     }
-  }
+    return true;
+  });
 }
 
 std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Path& server_path,

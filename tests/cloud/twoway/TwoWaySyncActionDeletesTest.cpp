@@ -98,17 +98,25 @@ TEST_F(DeletesTest, WithoutASyncKeyNothingChanges) {
   ASSERT_EQ(orphan.mErrors.size(), 1u);
 }
 
+// A library folder Site holding one photo, in the library tree and in the
+// state beside the records of more, planned; the photo.
+std::shared_ptr<DataBundle> plan_site_with_a_photo(TwoWayActionFixture& f, SyncLibrary& library,
+                                                   const std::vector<std::string>& more, std::string& bundle_path) {
+  f.refresh_state();
+  std::shared_ptr<DataBundle> bundle = library.import_photo(library.make_folder("Site", "Site"), "Bridge");
+  bundle_path = bundle->get_path().get_path_below(library.root(), "test").to_string();
+  f.local.folder("Site", "s", 10).bundle(bundle_path, "b", 10);
+  f.state->set_item(state_item("Site", 10));
+  f.state->set_item(state_item(bundle_path, 10));
+  for (const std::string& path : more) f.state->set_item(state_item(path, 10));
+  f.plan();
+  return bundle;
+}
+
 TEST_F(DeletesTest, ALocalDeleteGoesToTheDeletedEntriesAndComesBack) {
   SyncLibrary library;
-  refresh_state();
-  std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Site");
-  std::shared_ptr<DataBundle> bundle = library.import_photo(site, "Bridge");
-  const std::string bundle_path = bundle->get_path().get_path_below(library.root(), "test").to_string();
-  local.folder("Site", "s", 10).bundle(bundle_path, "b", 10);
-  state->set_item(state_item("Site", 10));
-  state->set_item(state_item(bundle_path, 10));
-  state->set_item(state_item("Other", 10));
-  plan();
+  std::string bundle_path;
+  std::shared_ptr<DataBundle> bundle = plan_site_with_a_photo(*this, library, {"Other"}, bundle_path);
   TwoWaySyncAction& folder = record_of("Site");
   ASSERT_EQ(folder.mAction, SyncAction::DELETE_LOCAL);
   std::vector<std::weak_ptr<VNLock>> held;
@@ -147,14 +155,8 @@ class MovedOutRecordsTest : public TwoWayActionFixture, public ::testing::WithPa
 TEST_P(MovedOutRecordsTest, ALocalDeleteKeepsOnlyThoseWhosePlaceIsSurelyEmpty) {
   const MovedOutCase& c = GetParam();
   SyncLibrary library;
-  refresh_state();
-  std::shared_ptr<ProjectFolder> site = library.make_folder("Site", "Site");
-  std::shared_ptr<DataBundle> bundle = library.import_photo(site, "Bridge");
-  const std::string bundle_path = bundle->get_path().get_path_below(library.root(), "test").to_string();
-  local.folder("Site", "s", 10).bundle(bundle_path, "b", 10);
-  for (const std::string& path : {std::string("Site"), std::string("Site/Moved"), std::string("Other"), bundle_path})
-    state->set_item(state_item(path, 10));
-  plan();
+  std::string bundle_path;
+  plan_site_with_a_photo(*this, library, {"Site/Moved", "Other"}, bundle_path);
   SysCalls calls = SysCalls::real();
   const std::string unchecked = (library.root() / "Site" / "Moved").to_string();
   calls.stat = [&](const char* path, struct stat* out) {
