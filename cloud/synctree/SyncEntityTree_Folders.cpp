@@ -583,7 +583,7 @@ void SyncEntityTree::settle_torn_folder(const ListedFolder& listed, bool holds_f
     // Nor into a plain subfolder with nothing of a folder's below it (a
     // storage's thumbnails of those pictures): described, it would keep the
     // bundle from syncing once its annotation is back.
-    walk_below(listed.entity, [this](SyncEntity& child) {
+    walk_below(listed.entity, [](SyncEntity& child) {
       if (child.mType != SyncEntity::kTypeFolder || child.mHasIFD || holds_folder_content_below(child)) return false;
       child.mTakesNoDescription = true;
       return true;
