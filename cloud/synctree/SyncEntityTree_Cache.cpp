@@ -243,14 +243,19 @@ CacheCheck link_cache_entries(const SyncEntityTree& tree) {
 VNResult<std::vector<uint8_t>> SyncEntityTree::encode_server_cache() const {
   // What lies below an entity that is listed again is listed with it. An
   // entry whose name no reader of the cache takes (a temporary's, the
-  // mark's), and a loose file, which is no entry of the cache, have their
-  // folder listed again instead, with that entry's error.
+  // mark's), and a loose file or a folder in a bundle, which are no entries
+  // of the cache, have their folder or bundle listed again instead, with
+  // that entry's error.
   std::vector<Path> list_again;
   std::unordered_map<std::string, VNErrorPtr> folder_errors;
   for (const std::shared_ptr<SyncEntity>& entity : mEntries) {
     if (!entity || !entity->mListError) continue;
-    if (entity->mLooseFile ||
-        (!entity->mPath.empty() && !is_safe_foreign_path_part(entity->mPath.get_last_part()))) {
+    const std::shared_ptr<SyncEntity> bundle = entity->mParent.lock();
+    if (bundle && bundle->mType == SyncEntity::kTypeDataBundle) {
+      list_again.push_back(bundle->mPath);
+      folder_errors.emplace(bundle->mPath.to_string(), entity->mListError);
+    } else if (entity->mLooseFile ||
+               (!entity->mPath.empty() && !is_safe_foreign_path_part(entity->mPath.get_last_part()))) {
       list_again.push_back(entity->mPath.get_parent());
       folder_errors.emplace(entity->mPath.get_parent().to_string(), entity->mListError);
     } else {

@@ -393,9 +393,11 @@ constexpr int kMaxListedBundleSubfolders = 64;
 // that holds, at any depth, an annotation or a folder description: another
 // photo or folder moved into the bundle's directory, which a pull, push or
 // deletion of the bundle would take along. A storage's thumbnails and other
-// litter hold neither. A subfolder that cannot be listed tells nothing.
+// litter hold neither. A subfolder the server refuses to list tells nothing
+// of the bundle, but could hold anything: it goes into dark, with its error.
 std::optional<Path> folder_content_in_bundle(RemoteStorage& storage, const Path& server_path,
-                                             const RemoteFolderContent& content) {
+                                             const RemoteFolderContent& content,
+                                             std::vector<std::pair<Path, VNErrorPtr>>& dark) {
   int listings = 0;
   for (const Path& top : content.folders) {
     if (!listed_name(server_path, top)) continue;
@@ -405,7 +407,10 @@ std::optional<Path> folder_content_in_bundle(RemoteStorage& storage, const Path&
       pending.pop_back();
       ++listings;
       const std::shared_ptr<RemoteFolderContent> inner = list_server_folder(&storage, folder);
-      if (inner->error) continue;
+      if (inner->error) {
+        if (is_refusal_of_the_entry(inner->error)) dark.emplace_back(folder, inner->error);
+        continue;
+      }
       const ListedFiles listed = classify_files(folder, *inner);
       if (listed.annotations > 0 || listed.descriptions > 0) return top;
       for (const Path& below : inner->folders)
@@ -475,8 +480,9 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   }
   // Subfolders of a bundle are its own (thumbnails) unless another photo or
   // folder was moved in: then the bundle waits, never written or deleted.
+  std::vector<std::pair<Path, VNErrorPtr>> dark;
   if (bundle && !content->folders.empty())
-    if (const std::optional<Path> inner = folder_content_in_bundle(*storage, server_path, *content)) {
+    if (const std::optional<Path> inner = folder_content_in_bundle(*storage, server_path, *content, dark)) {
       result.entity = failed(std::make_shared<VNError_Cloud_FolderInBundle>(shown, inner->to_string()));
       return result;
     }
@@ -537,6 +543,14 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   result.entity = entity;
   if (entity->mType == SyncEntity::kTypeDataBundle) {
     ++mNumDataBundles;
+    // The bundle syncs; a subfolder of it that cannot be listed stands as
+    // any such folder, for what another system may have moved into it.
+    for (const auto& [folder, error] : dark) {
+      const std::shared_ptr<SyncEntity> unlistable = add_error_entity(
+          folder, SyncEntity::kTypeFolder, naming<VNError_Cloud_CannotListFolderContent>(error, folder.to_string()));
+      unlistable->mUnlistable = true;
+      unlistable->mParent = entity;
+    }
     return result;
   }
   ++mNumFolders;

@@ -2815,6 +2815,44 @@ TEST_P(Scenario, APhotoMovedOutOfARenamedFolderIntoOneThatCannotBeListedStandsOn
   expect_settled_once(*this, hut, "Dark/Hut|Hut");
 }
 
+// Another system moves a synced folder into a photo's server directory,
+// where it cannot be listed. Every device keeps the folder's photo, named at
+// every run, while the photo it lies in still syncs; once the folder lists
+// and is moved out, the photo follows it and stands there once everywhere.
+TEST_P(Scenario, APhotoInAFolderMovedIntoAPhotoWhereItCannotBeListedStays) {
+  add(a, "Work", "Hut");
+  add(a, "Site", "Barn");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  const std::string barn = id_titled(snapshot(a.library), "Barn");
+  expect_synced(a);
+  expect_synced(b);
+  const Path moved = server_tree / "Site" / "Barn" / "Moved";
+  fs::rename((server_tree / "Work").to_string(), moved.to_string());
+  const std::vector<std::string> env = make_unlistable(moved, GetParam());
+  remove_server_cache(server_tree);
+  EXPECT_EQ(edit(a, {"title", "Site/Barn", "Barn2"}), "");
+  next_second();
+  const std::string said = "'Work' is no longer where it was on the server, but the server holds 'Site/Barn/Moved', "
+                           "which cannot be read; 'Work' is kept until it can be read.";
+  for (const Device* d : {&b, &b, &a, &b}) {
+    const RunOutcome r = sync(*d, Path(), "", 0, "", env);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    const std::map<std::string, std::string> entries = entries_of(*this, *d);
+    EXPECT_EQ(entries.count("Work/Hut") ? entries.at("Work/Hut") : "absent", "live") << d->name << ": " << describe(r);
+    next_second();
+  }
+  EXPECT_EQ(copies_of(*this, server_tree, barn), std::vector<std::string>{"Site/Barn|Barn2"});
+  EXPECT_EQ(copies_of(*this, b.library, barn), std::vector<std::string>{"Site/Barn|Barn2"});
+  make_listable(moved);
+  fs::rename(moved.to_string(), (server_tree / "Moved").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  expect_settled_once(*this, hut, "Moved/Hut|Hut");
+  for (const Device* d : {&a, &b})
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+}
+
 // A synced server folder cannot be listed, and a device syncs past it; then
 // another system moves a photo into it. The device keeps the photo, names
 // what holds it back at every run, and once the folder lists again the photo

@@ -231,7 +231,8 @@ TEST_F(CacheTest, AnEntityThatCouldNotBeReadIsWrittenToBeListedAgain) {
 
 // What a run met that could not be read is never cached whole: a bundle a
 // pull could not fetch is written to be listed again; a loose file, which is
-// no entry of the cache, has its folder listed again instead.
+// no entry of the cache, has its folder listed again instead, and a folder
+// in a bundle its bundle.
 TEST_F(CacheTest, WhatARunCouldNotReadIsListedAgainByTheNextReader) {
   struct Case {
     std::string what;
@@ -255,6 +256,15 @@ TEST_F(CacheTest, WhatARunCouldNotReadIsListedAgainByTheNextReader) {
        {"", "Site", "Site/Bridge"}, {Path("Site/Bridge")}},
       {"a loose file in a folder", loose_in("Site/holiday.jpg"), {"", "Site"}, {Path("Site")}},
       {"a loose file in the root", loose_in("holiday.jpg"), {""}, {Path()}},
+      {"a folder in a bundle that cannot be listed",
+       [](SyncEntityTree& tree) {
+         auto dark = entity("Site/Bridge/@eaDir/Moved", SyncEntity::kTypeFolder);
+         dark->mUnlistable = true;
+         dark->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Site/Bridge/@eaDir/Moved");
+         dark->mParent = tree.find_entry(Path("Site/Bridge"));
+         tree.add_entry(dark);
+       },
+       {"", "Site", "Site/Bridge"}, {Path("Site/Bridge")}},
   };
   for (const Case& c : cases) {
     SyncEntityTree tree;

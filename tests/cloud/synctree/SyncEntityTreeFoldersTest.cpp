@@ -488,6 +488,41 @@ TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
          c.edit_listing = fail_listing_of_b(denied);
        },
        {"", "A", "A/B"}, "A/B", "Cannot list content of server folder 'A/B'"},
+      // The bundle syncs; the subfolder stands as any folder that cannot be
+      // listed, for what another system may have moved into it.
+      {"a subfolder of a bundle the server refuses to list",
+       [](ServerTreeTest& t) {
+         t.put_folder("A");
+         t.put_bundle("A/B");
+         t.put_folder("A/B/C");
+         write_bytes(t.server() / "A" / "B" / "C" / "thumb.jpg", {0xff, 0xd8, 0xff});
+       },
+       [](CountingFakeStorage& c) {
+         c.edit_listing = [](RemoteFolderContent& content) {
+           if (std::find(content.files.begin(), content.files.end(), Path("A/B/C/thumb.jpg")) == content.files.end())
+             return;
+           content = RemoteFolderContent();
+           content.error = std::make_shared<VNError_HTTP_Error>(403);
+         };
+       },
+       {"", "A", "A/B", "A/B/C"}, "A/B/C", "Cannot list content of server folder 'A/B/C'"},
+      {"a folder deeper in a bundle the server refuses to list",
+       [](ServerTreeTest& t) {
+         t.put_folder("A");
+         t.put_bundle("A/B");
+         t.put_folder("A/B/@eaDir");
+         t.put_folder("A/B/@eaDir/D");
+         write_bytes(t.server() / "A" / "B" / "@eaDir" / "D" / "thumb.jpg", {0xff, 0xd8, 0xff});
+       },
+       [](CountingFakeStorage& c) {
+         c.edit_listing = [](RemoteFolderContent& content) {
+           const Path thumb("A/B/@eaDir/D/thumb.jpg");
+           if (std::find(content.files.begin(), content.files.end(), thumb) == content.files.end()) return;
+           content = RemoteFolderContent();
+           content.error = std::make_shared<VNError_HTTP_Error>(404);
+         };
+       },
+       {"", "A", "A/B", "A/B/@eaDir/D"}, "A/B/@eaDir/D", "Cannot list content of server folder 'A/B/@eaDir/D'"},
       {"annotation is not stored text",
        [](ServerTreeTest& t) {
          t.put_folder("A");
@@ -563,6 +598,10 @@ TEST_F(ServerTreeTest, AFailingFolderLeavesOutItsSubtreeOnly) {
         EXPECT_FALSE(failed->mFiles.empty()) << c.what << ": what the scan saw";
       }
       EXPECT_FALSE(tree.mRoot->mListError) << c.what;
+      // What holds it is read.
+      const std::shared_ptr<SyncEntity> holder = failed->mParent.lock();
+      ASSERT_TRUE(holder) << c.what;
+      EXPECT_FALSE(holder->mListError) << c.what;
     }
     if (c.error == "ListFolder") {
       const auto* listing = dynamic_cast<const VNError_Cloud_CannotListFolderContent*>(tree.mErrors[0].get());
