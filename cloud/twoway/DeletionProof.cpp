@@ -175,14 +175,14 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   // entry; but a server folder of a name the sync keeps is never walked, so
   // the entry may have been moved into it since, however long it stood
   // there: its listing below tells.
+  // A folder moved with the entry in it keeps it, however long the folder
+  // has failed: what the scan read below it may hold the entry under its own id.
+  if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;
   const bool unwalked =
       on_server && suspect.mType == SyncEntity::kTypeFolder && SyncOwnedNames::is_reserved(suspect.mPath);
   const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
   if (!unwalked && (!met || *met <= item.last_sync)) return false;
   if (is_unlistable(suspect)) return true;
-  // A folder moved with the entry in it keeps it: what the scan read below
-  // the suspect may hold the entry under its own id.
-  if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;
   if (entry.mType == SyncEntity::kTypeDataBundle) {
     return std::any_of(entry.mFiles.begin(), entry.mFiles.end(), [&](const SyncEntityFile& file) {
       return is_picture(file) && holds_file(suspect, file.mFilename, on_server);

@@ -7,12 +7,13 @@
 // sync keeps, which the scan never walks, whenever met; a folder that went
 // dark since, or can be listed again, is met anew), that still holds what a
 // rename keeps (a bundle's picture, a folder's subfolder of a child's name,
-// at any depth in a folder the scan never walked; the entry's own id
-// anywhere below it), a folder that cannot be listed at all,
-// or a bundle with a subfolder, new since, that another photo or folder was
-// moved into or that holds what a move keeps, or with an older one that
-// holds a folder of the entry's server name at any depth; or a folder the
-// device synced that cannot be listed now, whenever it went dark. An entry
+// at any depth in a folder the scan never walked), a folder that cannot be
+// listed at all, or a bundle with a subfolder, new since, that another photo
+// or folder was moved into or that holds what a move keeps, or with an older
+// one that holds a folder of the entry's server name at any depth; or,
+// however long it failed, a folder that holds the entry's own id below it (a
+// move took it along) or a folder the device synced that cannot be listed
+// now. An entry
 // still at its recorded place under its own id below a folder that cannot be
 // read is not gone, wherever the run paired it. Another photo of an id of
 // its own at its place proves nothing by itself. A user's own

@@ -592,6 +592,10 @@ const OnceFound kOnceFound[] = {
      "listed since before the device last synced the photo and that the device had never synced there: the sync "
      "lets it go as gone, as from a volume's lost+found",
      3, 15},
+    {Backend::filesystem, 13071,
+     "a folder without a description that another system moved into a server folder that had failed before the "
+     "devices took the folder: its photo, read there under its own id, was deleted with the folder as gone",
+     3, 20},
 };
 
 class OnceFoundSequence : public Model {

@@ -2596,6 +2596,50 @@ TEST_P(Scenario, AFolderMovedIntoOneThatFailedBeforeWaitsForItsPhoto) {
   expect_settled_once(*this, one, "Work/Moved/One|One");
 }
 
+// Another system moves a synced folder and damages its description, and
+// later moves its own folder without a description, which the devices took
+// since, into it: each device keeps that folder and its photo, named at
+// every run; once the description reads, the photo follows the move.
+TEST_P(Scenario, AFolderMovedIntoAnotherSystemsFolderThatFailedBeforeStays) {
+  add(a, "Site", "One");
+  add(a, "Work", "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  next_second();
+  const Path failed = server_tree / "Work" / "Moved";
+  fs::rename((server_tree / "Site").to_string(), failed.to_string());
+  const std::string good = fs_read_text(failed / "project.ifd");
+  std::ofstream((failed / "project.ifd").to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+  }
+  next_second();
+  put_plain_folder_on_server(*this);
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    ASSERT_EQ(entries_of(*this, *d)["Plain/B1"], "live") << d->name;
+  }
+  const std::string b1 = id_titled(snapshot(a.library), "B1");
+  next_second();
+  fs::rename((server_tree / "Plain").to_string(), (failed / "Plain").to_string());
+  ASSERT_TRUE(fs::remove((failed / "Plain" / "project.ifd").to_string()));
+  remove_server_cache(server_tree);
+  next_second();
+  expect_runs_keep(*this, {&a, &b, &a}, "Plain/B1",
+                   "'Plain' is no longer where it was on the server, but the server holds 'Work/Moved', which "
+                   "cannot be read; 'Plain' is kept until it can be read.");
+  std::ofstream((failed / "project.ifd").to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  expect_settled_once(*this, b1, "Work/Moved/Plain/B1|B1");
+}
+
 // Another system moves a synced folder into a server folder of an
 // unfinished upload's name, which no run lists: every device keeps the
 // folder and its photo, named at every run; moved back out, the photo is

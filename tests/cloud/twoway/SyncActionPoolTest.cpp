@@ -751,6 +751,13 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {{"Moved", 70}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip", "-|Moved/One|PULL_NEW|1|skip"},
        "Moved", {}, {}, std::nullopt, {"Moved"}},
+      // However long it failed, a folder that holds the entry under its own
+      // id was moved with it inside.
+      {"a folder failed since before it was last synced, holding it", site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Moved").bundle("Moved/One", "b1", 10).unreadable("Moved"); },
+       {{"Moved", 70}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip", "-|Moved/One|PULL_NEW|1|skip"},
+       "Moved"},
       {"a synced folder that cannot be listed since before it was last synced could hold it",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
        dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
