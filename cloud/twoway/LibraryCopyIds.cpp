@@ -92,6 +92,14 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
     int64_t& latest = latest_at[item.remote_path.to_string()];
     latest = std::max(latest, item.last_sync);
   }
+  // The latest sync of each id among the library's recorded bundles.
+  std::map<std::string, int64_t> latest_of_id;
+  for (const std::shared_ptr<SyncEntity>& entity : local.get_entries())
+    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
+      if (const std::optional<SyncStateItem> item = state.find_item_by_path(entity->mPath)) {
+        int64_t& latest = latest_of_id[entity->mId];
+        latest = std::max(latest, item->last_sync);
+      }
   const std::function<bool(const Path&)> recorded = recorded_in(state);
   const auto pairs = [&](const SyncEntity& entity) {
     const std::optional<SyncStateItem> item = state.find_item_by_path(entity.mPath);
@@ -99,7 +107,10 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
     // A server place synced since to another library place (the photo
     // pulled again beside this one, deleted here, then restored) is that one's.
     if (latest_at[item->remote_path.to_string()] > item->last_sync) return false;
-    if (!on_server.count(entity.mId)) return true;
+    // With the id nowhere the server can show, the place synced last is the
+    // photo's: an earlier one is a place it left (deleted here while another
+    // device moved it, pulled at its new place, then restored).
+    if (!on_server.count(entity.mId)) return item->last_sync >= latest_of_id[entity.mId];
     // What stands at the record's server place, or above it, and cannot be read may still be it.
     for (Path at = item->remote_path;; at = at.get_parent()) {
       const std::shared_ptr<SyncEntity> there = remote.find_entry(at);

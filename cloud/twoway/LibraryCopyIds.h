@@ -7,7 +7,8 @@
 // (a bundle deleted here while another device moved it, which the run
 // pulled at its new place, then restored): it counts as none. So does one
 // whose server place a later record names (the photo pulled again beside
-// it, here deleted, then restored).
+// it, here deleted, then restored), and, while the server shows the id
+// nowhere, one synced before another of the id.
 #include <functional>
 #include <memory>
 #include <utility>

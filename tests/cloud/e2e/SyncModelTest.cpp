@@ -596,6 +596,10 @@ const OnceFound kOnceFound[] = {
      "a folder without a description that another system moved into a server folder that had failed before the "
      "devices took the folder: its photo, read there under its own id, was deleted with the folder as gone",
      3, 20},
+    {Backend::filesystem, 13364,
+     "a photo deleted on a device and pulled there again at the name another system gave it, then restored while "
+     "the server could not list their folder: both places kept the one id, and the device held the photo twice",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {

@@ -3259,7 +3259,8 @@ TEST_P(Scenario, AServerRenameInAFolderTheLibraryRenamedIsTaken) {
 // Restored, that one is a copy beside the photo the sync brought back,
 // though the sync state still holds its old record: A's next run gives it
 // an id of its own and names it, and every library and the server then hold
-// each id once, the photo with B's change.
+// each id once, the photo with B's change. So too when the server cannot
+// list the folder the photo was brought back in while A restores.
 TEST_P(Scenario, APhotoRestoredBesideItsMovedSelfGetsAnIdOfItsOwn) {
   const struct {
     std::string name;
@@ -3267,8 +3268,10 @@ TEST_P(Scenario, APhotoRestoredBesideItsMovedSelfGetsAnIdOfItsOwn) {
     std::string back;                 // where A's run brings the photo back
     std::string title;                // the photo's, after B's change
     bool back_everywhere;             // at that place in every library and on the server
+    bool dark = false;                // the server cannot list the folder of back at A's restore run
   } rows[] = {{"moved", {"move", "Work/Hut", "Other"}, "Other/Hut", "Hut", true},
-              {"edited", {"title", "Work/Hut", "Barn"}, "Work/Hut-2", "Barn", false}};
+              {"edited", {"title", "Work/Hut", "Barn"}, "Work/Hut-2", "Barn", false},
+              {"moved, its new folder dark", {"move", "Work/Hut", "Other"}, "Other/Hut", "Hut", true, true}};
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
     start_row(*this, row);
@@ -3283,10 +3286,18 @@ TEST_P(Scenario, APhotoRestoredBesideItsMovedSelfGetsAnIdOfItsOwn) {
     expect_synced(a);
     ASSERT_EQ(copies_of(*this, a.library, id), std::vector<std::string>{rows[row].back + "|" + rows[row].title});
     EXPECT_EQ(edit(a, {"restore", hut}), "");
+    const Path folder = server_tree / Path(rows[row].back).get_parent().to_string();
+    const std::vector<std::string> env = rows[row].dark ? make_unlistable(folder, GetParam()) : std::vector<std::string>{};
+    remove_server_cache(server_tree);
     next_second();
-    const RunOutcome r = sync(a);
+    const RunOutcome r = sync(a, Path(), "", 0, "", env);
     EXPECT_EQ(r.result, "ok") << describe(r);
     EXPECT_EQ(named(r, "'" + hut + "' is a copy of '" + rows[row].back + "' in this library"), 1) << describe(r);
+    if (rows[row].dark) {
+      make_listable(folder);
+      remove_server_cache(server_tree);
+      next_second();
+    }
     for (const Device* d : {&b, &a, &b}) {
       const RunOutcome next = sync(*d);
       EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);

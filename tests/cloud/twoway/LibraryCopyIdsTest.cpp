@@ -90,6 +90,15 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
        },
        [](SyncTreeBuilder& t) { t.folder("Other", "o", 5).folder("Work", "w", 5); },
        {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
+      // Pulled at the place another system renamed it to, deleted here at
+      // its old one and restored there while the server cannot list the
+      // folder: the place synced last is the photo's.
+      {"restored beside the photo pulled at its new name, the server's folder unreadable",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/South", "h", 5).bundle("Site/South-x", "h", 5);
+       },
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).unreadable("Site"); }, {"Site", "Site/South"},
+       {"Site/South|Site/South-x"}, {pulled_beside("Site/South-x", "Site/South-x")}},
   };
   for (const auto& row : rows) {
     SyncTreeBuilder local, remote;
