@@ -75,8 +75,9 @@ class DeletionProof {
   // cannot be read and could be the same photo, moved in the library since.
   // That is the server entry a record names whose library place is empty
   // now, and which holds a file of the name of one of the bundle's pictures
-  // (or reads as a folder now with such a picture loose in it), or lies at or below a folder that cannot be listed under the bundle's name,
-  // or whose server place is gone from the server without proof (under the
+  // (or reads as a folder now with such a picture loose in it), or lies at
+  // or below a folder that cannot be listed under the bundle's name, or
+  // whose server place is gone from the server without proof (under the
   // bundle's name too): then the entry that holds that proof back.
   // library_place gives the library path the plan pairs with a server path
   // (through a folder another system renamed there). Empty when there is none.
