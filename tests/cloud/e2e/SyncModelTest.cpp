@@ -592,6 +592,11 @@ const OnceFound kOnceFound[] = {
      "listed since before the device last synced the photo and that the device had never synced there: the sync "
      "lets it go as gone, as from a volume's lost+found",
      3, 15},
+    {Backend::filesystem, 20068,
+     "(a fault of the model) a folder of another system's deep chain that a user moved into a library folder took "
+     "the chain's damaged description along on the server; the clean-up removed the chain at its old place only, "
+     "and every final run rightly named the description",
+     3, 15},
 };
 
 class OnceFoundSequence : public Model {
