@@ -834,10 +834,22 @@ bool SyncModel::foreign_nesting() {
   for (int i = 1; i < 257; ++i) chain += "/d";
   fs::create_directories((scenario_.server_tree / chain).to_string());
   const bool damaged = chance(40);
-  if (damaged) write_bytes(scenario_.server_tree / chain / kDescription, "not a folder description");
+  const Path description = scenario_.server_tree / chain / kDescription;
+  if (damaged) write_bytes(description, "not a folder description");
+  const std::string folder = damaged ? identity_of((scenario_.server_tree / chain).to_string()) : "";
+  const std::string file = damaged ? identity_of(description.to_string()) : "";
   const Path path = scenario_.server_tree / top;
-  // A user may have moved photos into the chain since: they go with it.
-  undo_.push_back({"server: remove " + top, [this, path] { remove_server_tree(path); }});
+  // A user may have moved photos into the chain since: they go with it. A
+  // user's move of a folder of the chain took the damaged description along.
+  undo_.push_back({"server: remove " + top, [this, path, folder, file] {
+                     remove_server_tree(path);
+                     if (folder.empty()) return;
+                     const fs::path at = find_server_dir([&](const fs::path& d) {
+                       return identity_of(d) == folder && identity_of(d / kDescription) == file &&
+                              read_bytes(Path((d / kDescription).string())) == "not a folder description";
+                     });
+                     if (!at.empty()) fs::remove(at / kDescription);
+                   }});
   after_foreign_write(path);
   note("server: 257 folders nested below " + top + (damaged ? ", the last with a damaged description" : ""));
   return true;

@@ -600,6 +600,11 @@ const OnceFound kOnceFound[] = {
      "a photo deleted on a device and pulled there again at the name another system gave it, then restored while "
      "the server could not list their folder: both places kept the one id, and the device held the photo twice",
      3, 23},
+    {Backend::filesystem, 20068,
+     "(a fault of the model) a folder of another system's deep chain that a user moved into a library folder took "
+     "the chain's damaged description along on the server; the clean-up removed the chain at its old place only, "
+     "and every final run rightly named the description",
+     3, 15},
 };
 
 class OnceFoundSequence : public Model {
