@@ -592,6 +592,14 @@ const OnceFound kOnceFound[] = {
      "listed since before the device last synced the photo and that the device had never synced there: the sync "
      "lets it go as gone, as from a volume's lost+found",
      3, 15},
+    {Backend::filesystem, 12196,
+     "(a fault of the model) a title a user gave a photo, kept in a conflict copy once another device's later edit "
+     "won, then replaced by that user's retitle of the copy: taken for the title lost",
+     3, 22},
+    {Backend::webdav, 1660,
+     "(a fault of the model) an element one user set on a photo, kept in a conflict copy on the device whose later "
+     "retitle won, then replaced by an edit of that copy there: taken for the element lost",
+     3, 11},
 };
 
 class OnceFoundSequence : public Model {
