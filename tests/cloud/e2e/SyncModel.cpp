@@ -210,14 +210,38 @@ void SyncModel::hold_to(int d, const std::vector<nlohmann::json>& bundles, const
   std::string id;
   for (const nlohmann::json& b : bundles)
     if (b["path"] == path) id = b.value("id", "");
-  refresh_device(d);
   auto& wants = field == "title" ? want_title_ : want_elements_;
+  // The ids this bundle is a copy of whose value it carried before the edit.
+  std::vector<std::string> carried;
+  const std::vector<std::string> chain = source_chain(id);
+  for (const nlohmann::json& b : live_bundles(d)) {
+    if (b["id"] != id) continue;
+    for (auto source = chain.begin() + 1; source != chain.end() && !source->empty(); ++source) {
+      auto want = wants.find(*source);
+      if (want != wants.end() && carries(b, true, field, want->second)) carried.push_back(*source);
+    }
+  }
+  refresh_device(d);
   bool held = false;
   for (const nlohmann::json& b : live_bundles(d))
     if (b["id"] == id && (b[field] == value || (field == "elements" && b[field].get<std::string>().find(value) != std::string::npos))) {
       wants[id] = b[field];
       held = true;
     }
+  // An edit that replaced the value a copy carried for its source lets it
+  // go: the sync kept it there, and the user chose otherwise. Not while
+  // this library or the server still holds it (but the copy's own older
+  // version there, which the next push replaces): on other devices it is
+  // the older version their next runs replace.
+  const int server = static_cast<int>(devices_.size());
+  for (const std::string& source : carried) {
+    auto want = wants.find(source);
+    if (!held || want == wants.end() || kept_in(d, source, field, want->second, "") ||
+        kept_in(server, source, field, want->second, id))
+      continue;
+    wants.erase(want);
+    want_bundle_.erase({field, source});
+  }
   // The bundle by its picture: a file manager's copy shares its source's id
   // until a run gives it one of its own, and a value its user set on it
   // then is the copy's. A later edit of the same bundle replaces it.

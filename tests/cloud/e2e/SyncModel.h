@@ -113,6 +113,7 @@ class SyncModel {
   // Holds the sync to the value of field ("title", "elements") the user of d
   // set on the bundle that was at path, once d's listing shows it (for
   // "elements", a value that holds it: the photo's rotation goes with them).
+  // On a copy that carried its source's value, that value goes.
   void hold_to(int d, const std::vector<nlohmann::json>& bundles, const std::string& path, const std::string& field,
                const std::string& value);
   void user_move(int d, const std::vector<nlohmann::json>& bundles, const std::vector<nlohmann::json>& folders,
@@ -156,6 +157,11 @@ class SyncModel {
   void check_nothing_described(int d, const std::set<std::string>& dirs);
   // The user's last title or elements of id are on a live bundle of id or of a copy of it.
   bool kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const;
+  // The same on tree t (3: the server), the bundles of the id except aside.
+  bool kept_in(int t, const std::string& id, const std::string& field, const std::string& value,
+               const std::string& except) const;
+  // Whether the field of bundle b holds value: as a copy (copy) holds its source's.
+  static bool carries(const nlohmann::json& b, bool copy, const std::string& field, const std::string& value);
   // The server directory that last held id live, as listed, while it stands
   // and holds no live bundle: the photo's server copy whose annotation went
   // or cannot be read; empty when there is none.

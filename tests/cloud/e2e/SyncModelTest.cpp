@@ -605,6 +605,14 @@ const OnceFound kOnceFound[] = {
      "the chain's damaged description along on the server; the clean-up removed the chain at its old place only, "
      "and every final run rightly named the description",
      3, 15},
+    {Backend::filesystem, 12196,
+     "(a fault of the model) a title a user gave a photo, kept in a conflict copy once another device's later edit "
+     "won, then replaced by that user's retitle of the copy: taken for the title lost",
+     3, 22},
+    {Backend::webdav, 1660,
+     "(a fault of the model) an element one user set on a photo, kept in a conflict copy on the device whose later "
+     "retitle won, then replaced by an edit of that copy there: taken for the element lost",
+     3, 11},
 };
 
 class OnceFoundSequence : public Model {

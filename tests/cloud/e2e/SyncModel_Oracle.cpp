@@ -372,20 +372,30 @@ void SyncModel::check_nothing_lost() {
     }
 }
 
+bool SyncModel::carries(const nlohmann::json& b, bool copy, const std::string& field, const std::string& value) {
+  const std::string got = b[field];
+  // A conflict copy carries the losing side, its title with the tag;
+  // elements a user added to a copy since keep the ones it carried.
+  return got == value || (copy && field == "title" && got.rfind(value + "-", 0) == 0) ||
+         (copy && field == "elements" && holds_items(got, value));
+}
+
+bool SyncModel::kept_in(int t, const std::string& id, const std::string& field, const std::string& value,
+                        const std::string& except) const {
+  for (const nlohmann::json& b : live_bundles(t)) {
+    const std::string bid = b["id"];
+    if (bid == except) continue;
+    const std::vector<std::string> chain = source_chain(bid);
+    const bool self = bid == id;
+    if (!self && !chain.back().empty() && std::find(chain.begin(), chain.end(), id) == chain.end()) continue;
+    if (carries(b, !self, field, value)) return true;
+  }
+  return false;
+}
+
 bool SyncModel::kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const {
   for (int t = 0; t <= kServer; ++t)
-    for (const nlohmann::json& b : live_bundles(t)) {
-      const std::string bid = b["id"];
-      const std::vector<std::string> chain = source_chain(bid);
-      const bool self = bid == id;
-      if (!self && !chain.back().empty() && std::find(chain.begin(), chain.end(), id) == chain.end()) continue;
-      const std::string got = b[field];
-      // A conflict copy carries the losing side, its title with the tag;
-      // elements a user added to a copy since keep the ones it carried.
-      if (got == value || (!self && field == "title" && got.rfind(value + "-", 0) == 0) ||
-          (!self && field == "elements" && holds_items(got, value)))
-        return true;
-    }
+    if (kept_in(t, id, field, value, "")) return true;
   return false;
 }
 
