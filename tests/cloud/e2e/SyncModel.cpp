@@ -70,6 +70,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   last_edit_second_.assign(devices_.size(), 0);
   last_run_at_.assign(devices_.size(), 0);
   moved_out_of_sight_.assign(devices_.size(), {});
+  seen_gone_.assign(devices_.size(), {});
   held_.assign(devices_.size(), {});
   live_.assign(devices_.size() + 1, {});
   server_ = nlohmann::json::array();
@@ -457,11 +458,13 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   trace(devices_[d], outcome);
   refresh_device(d);
   refresh_server();
+  note_pushed_beside_unread(d);
   check_nothing_lost();
   check_deleted_entries(d);
   check_run_said(d, outcome, before);
   check_nothing_described(d, undescribed);
   check_foreign_uploads(d);
+  if (outcome.result.empty() || outcome.result == "ok" || actions > 0) note_seen_gone(d);
 }
 
 bool SyncModel::foreign_plain_folder() {
@@ -596,6 +599,7 @@ bool SyncModel::foreign_moved_and_damaged() {
   fs::rename((scenario_.server_tree / entry).to_string(), (scenario_.server_tree / to).to_string(), error);
   if (error) return false;
   note_damaged(to);
+  note_dark_moved();
   note_moved_out_of_sight(to);
   const Path file = scenario_.server_tree / to / (bundle ? kAnnotation : kDescription);
   note("server: " + entry + " moved to " + to);
@@ -618,11 +622,30 @@ void SyncModel::note_moved_out_of_sight(const std::string& to) {
   }
   // Those the sync lets go as a lost+found's: what went dark before the
   // device's last run and that it never synced.
-  for (const auto& [folder, dark] : dark_) {
-    if (!is_below(to, folder)) continue;
+  for (const auto& [identity, dark] : dark_) {
+    if (!is_below(to, dark.path)) continue;
     const std::vector<std::string> ids = server_bundle_ids_below(scenario_.server_tree / to);
     for (const size_t d : dark.never_synced)
       if (last_run_at_[d] > dark.made) moved_out_of_sight_[d].insert(ids.begin(), ids.end());
+  }
+}
+
+void SyncModel::note_dark_moved() {
+  // The sync tells the folders that cannot be listed by their server paths:
+  // at a new one it is another folder, met first at each device's next run,
+  // and none of them has synced a folder there.
+  const fs::path root = scenario_.server_tree.to_string();
+  for (auto& [key, dark] : dark_) {
+    const std::string& identity = key;
+    const fs::path at = find_server_dir([&](const fs::path& d) { return d != root && identity_of(d) == identity; });
+    if (at.empty()) continue;
+    const std::string now = fs::relative(at, root).string();
+    if (now == dark.path) continue;
+    dark.path = now;
+    dark.made = runs_;
+    dark.never_synced.clear();
+    for (size_t d = 0; d < devices_.size(); ++d)
+      if (!fs::is_directory((devices_[d].library / now).to_string())) dark.never_synced.insert(d);
   }
 }
 
@@ -738,7 +761,9 @@ bool SyncModel::foreign_unlistable_folder() {
   // Found again by its identity: another system may move it before it is made listable.
   const std::string identity = identity_of(path.to_string());
   chmod(path.to_string().c_str(), 0311);
-  DarkFolder& dark = dark_[folder];
+  const std::string key = identity.empty() ? folder : identity;
+  DarkFolder& dark = dark_[key];
+  dark.path = folder;
   dark.made = runs_;
   for (size_t d = 0; d < devices_.size(); ++d)
     if (!fs::is_directory((devices_[d].library / folder).to_string())) dark.never_synced.insert(d);
@@ -750,12 +775,12 @@ bool SyncModel::foreign_unlistable_folder() {
     inode = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     unlistable_.insert(inode);
   }
-  undo_.push_back({"server: make " + folder + " listable", [this, path, inode, identity, folder] {
+  undo_.push_back({"server: make " + folder + " listable", [this, path, inode, identity, key] {
                      const auto same = [&](const fs::path& d) { return identity_of(d) == identity; };
                      const fs::path at = identity.empty() ? fs::path(path.to_string()) : find_server_dir(same);
                      if (!at.empty()) chmod(at.c_str(), 0755);
                      unlistable_.erase(inode);
-                     dark_.erase(folder);
+                     dark_.erase(key);
                    }});
   note("server: " + folder + " cannot be listed");
   return true;
@@ -893,6 +918,7 @@ bool SyncModel::foreign_bad_name() {
   std::error_code error;
   fs::rename(from.to_string(), to.to_string(), error);
   if (error) return false;
+  note_dark_moved();
   after_foreign_write(to);
   note("server: " + bundle + " renamed with bytes that are not UTF-8");
   return true;

@@ -100,6 +100,14 @@ class SyncModel {
   // below a folder that cannot be listed since before a device's last run,
   // for a device that never synced that folder.
   void note_moved_out_of_sight(const std::string& to);
+  // After another system's rename: a folder that cannot be listed, found by
+  // its identity at another path now, is one every device meets anew there,
+  // and one none synced at that path.
+  void note_dark_moved();
+  // The listed server paths no run reads: the folders that cannot be
+  // listed, where they are now, and the directories inside a bundle's that
+  // hold a photo or a folder description.
+  std::vector<std::string> unread_dirs() const;
   // Damages or empties a file on the server, and puts it back at the end.
   bool damage(const Path& file, const std::string& where);
   // Removes a file on the server, and puts it back at the end; false when it is not there.
@@ -143,6 +151,11 @@ class SyncModel {
   void check_failed_run(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
   // That d's library (when device) and the server hold each id once after d's run.
   void check_once(int d, bool device);
+  // Before the checks of d's run: the ids d saw gone that it pushed again
+  // beside a server copy where no run reads it.
+  void note_pushed_beside_unread(int d);
+  // After them, unless the run failed as a whole: what d's run saw gone.
+  void note_seen_gone(int d);
   void check_edits_kept();
   void check_own_files();
   // That d's run left every unfinished upload of another system on the
@@ -297,14 +310,23 @@ class SyncModel {
   // when it was made; per device the count at its last run, and the ids
   // moved below such a folder that stood then.
   std::map<std::string, int> out_of_sight_;
-  // The server folders another system made unlistable, each with the count
-  // of runs then and the devices whose library held no folder there: for
-  // those, one never synced, it may be a volume's lost+found.
+  // The server folders another system made unlistable, by identity: each
+  // with its path, the count of runs when it went dark there and the devices
+  // whose library held no folder there: for those, one never synced, it may
+  // be a volume's lost+found.
   struct DarkFolder {
+    std::string path;
     int made = 0;
     std::set<size_t> never_synced;
   };
   std::map<std::string, DarkFolder> dark_;
+  // Per device, the ids its last run left neither in its library nor
+  // anywhere on the server; and the ids a device pushed again from there
+  // while another copy lay where no run reads it (below a folder that cannot
+  // be listed, inside a bundle): the device saw the photo gone, and what it
+  // cannot read proves nothing, so the server holds both until that copy reads.
+  std::vector<std::set<std::string>> seen_gone_;
+  std::set<std::string> pushed_beside_unread_;
   int runs_ = 0;
   std::vector<int> last_run_at_;
   std::vector<std::set<std::string>> moved_out_of_sight_;

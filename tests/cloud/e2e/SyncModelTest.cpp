@@ -613,6 +613,17 @@ const OnceFound kOnceFound[] = {
      "(a fault of the model) an element one user set on a photo, kept in a conflict copy on the device whose later "
      "retitle won, then replaced by an edit of that copy there: taken for the element lost",
      3, 11},
+    {Backend::filesystem, 12223,
+     "(a fault of the model) a photo a device had deleted on the server, restored by its user and pushed as new "
+     "while another device's push of it since lay where another system had moved it, below a server folder that "
+     "could not be listed: the device had seen the photo gone and could not read that copy, so the server rightly "
+     "held it twice until that copy read",
+     3, 19},
+    {Backend::filesystem, 13190,
+     "(a fault of the model) a server folder that cannot be listed, moved by another system: the sync meets it "
+     "anew at its new path, where no device synced a folder, so a photo moved into it afterwards is gone for each "
+     "device that had met it there, as from a volume's lost+found, but the model kept the folder at its old path",
+     3, 18},
 };
 
 class OnceFoundSequence : public Model {

@@ -499,20 +499,81 @@ void SyncModel::check_deleted_entries(int d) {
   }
 }
 
+std::vector<std::string> SyncModel::unread_dirs() const {
+  const fs::path root = scenario_.server_tree.to_string();
+  std::vector<std::string> out;
+  for (const auto& [key, dark] : dark_) {
+    const std::string& identity = key;
+    // Wherever a rename took it since, a device's own too.
+    const fs::path at = find_server_dir([&](const fs::path& d) { return d != root && identity_of(d) == identity; });
+    out.push_back(as_listed(at.empty() ? dark.path : fs::relative(at, root).string()));
+  }
+  for (const fs::path& nested : nested_in_bundles()) out.push_back(as_listed(fs::relative(nested, root).string()));
+  return out;
+}
+
 void SyncModel::check_once(int d, bool device) {
   // A file manager's copy in a library is one id twice until that device's run.
   for (const int t : {d, kServer}) {
     if (t == d && !device) continue;
     std::map<std::string, std::string> seen;  // id: its first path
+    std::map<std::string, int> copies;
+    for (const nlohmann::json& b : live_bundles(t)) ++copies[b["id"].get<std::string>()];
     for (const nlohmann::json& b : live_bundles(t)) {
       const std::string id = b["id"], path = b["path"];
       const auto [it, first] = seen.emplace(id, path);
       if (first) continue;
+      // Until the copy that cannot be read is met: then the sync tells the
+      // two apart, and the end holds it to one.
+      if (t == kServer && copies[id] == 2 && pushed_beside_unread_.count(id)) continue;
       const std::string tree = t == kServer ? "the server" : devices_[t].name;
       fault("twice", "after " + devices_[d].name + "'s run " + tree + " holds " + id + " twice: at " + it->second +
                          " and at " + path,
             tree + id);
     }
+  }
+}
+
+void SyncModel::note_pushed_beside_unread(int d) {
+  // A device that saw a photo gone from the whole server pushes it as new
+  // when its user restores it: a copy another system moved since where no
+  // run reads it is no proof the server still holds it.
+  const std::vector<std::string> unread = unread_dirs();
+  const auto unread_place = [&](const std::string& path) {
+    return std::any_of(unread.begin(), unread.end(), [&](const std::string& dir) { return is_below(path, dir); });
+  };
+  std::map<std::string, std::vector<std::string>> on_server;
+  for (const nlohmann::json& b : live_bundles(kServer)) on_server[b["id"]].push_back(b["path"]);
+  // Once the server holds it once again, another copy is a fault again.
+  for (auto it = pushed_beside_unread_.begin(); it != pushed_beside_unread_.end();) {
+    auto copies = on_server.find(*it);
+    it = copies == on_server.end() || copies->second.size() != 2 ? pushed_beside_unread_.erase(it) : std::next(it);
+  }
+  for (const nlohmann::json& b : live_bundles(d)) {
+    const std::string id = b["id"];
+    auto it = on_server.find(id);
+    if (!seen_gone_[d].count(id) || it == on_server.end() || it->second.size() != 2) continue;
+    const bool first_unread = unread_place(it->second[0]), second_unread = unread_place(it->second[1]);
+    if (first_unread != second_unread &&
+        comparable(it->second[first_unread ? 1 : 0]) == comparable(b["path"].get<std::string>()))
+      pushed_beside_unread_.insert(id);
+  }
+}
+
+void SyncModel::note_seen_gone(int d) {
+  const std::vector<std::string> unread = unread_dirs();
+  const auto unread_place = [&](const std::string& path) {
+    return std::any_of(unread.begin(), unread.end(), [&](const std::string& dir) { return is_below(path, dir); });
+  };
+  std::set<std::string> here, there, readable;
+  for (const nlohmann::json& b : live_bundles(d)) here.insert(b["id"]);
+  for (const nlohmann::json& b : live_bundles(kServer)) {
+    there.insert(b["id"]);
+    if (!unread_place(b["path"])) readable.insert(b["id"]);
+  }
+  for (const auto& [id, where] : known_) {
+    if (here.count(id) || readable.count(id)) seen_gone_[d].erase(id);
+    else if (!there.count(id)) seen_gone_[d].insert(id);
   }
 }
 
