@@ -200,6 +200,8 @@ class SyncModel {
   // Helpers.
   static std::string read_bytes(const Path& file);
   static bool is_below(const std::string& path, const std::string& top);
+  // Whether path lies at or below one of dirs.
+  static bool below_any(const std::string& path, const std::vector<std::string>& dirs);
   // A stored annotation's document; null when it cannot be read.
   static nlohmann::json annotation_of(const Path& file);
   // The id in a stored annotation; empty when it cannot be read.

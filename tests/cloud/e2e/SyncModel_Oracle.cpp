@@ -499,6 +499,10 @@ void SyncModel::check_deleted_entries(int d) {
   }
 }
 
+bool SyncModel::below_any(const std::string& path, const std::vector<std::string>& dirs) {
+  return std::any_of(dirs.begin(), dirs.end(), [&](const std::string& dir) { return is_below(path, dir); });
+}
+
 std::vector<std::string> SyncModel::unread_dirs() const {
   const fs::path root = scenario_.server_tree.to_string();
   std::vector<std::string> out;
@@ -539,9 +543,7 @@ void SyncModel::note_pushed_beside_unread(int d) {
   // when its user restores it: a copy another system moved since where no
   // run reads it is no proof the server still holds it.
   const std::vector<std::string> unread = unread_dirs();
-  const auto unread_place = [&](const std::string& path) {
-    return std::any_of(unread.begin(), unread.end(), [&](const std::string& dir) { return is_below(path, dir); });
-  };
+  const auto unread_place = [&](const std::string& path) { return below_any(path, unread); };
   std::map<std::string, std::vector<std::string>> on_server;
   for (const nlohmann::json& b : live_bundles(kServer)) on_server[b["id"]].push_back(b["path"]);
   // Once the server holds it once again, another copy is a fault again.
@@ -562,9 +564,7 @@ void SyncModel::note_pushed_beside_unread(int d) {
 
 void SyncModel::note_seen_gone(int d) {
   const std::vector<std::string> unread = unread_dirs();
-  const auto unread_place = [&](const std::string& path) {
-    return std::any_of(unread.begin(), unread.end(), [&](const std::string& dir) { return is_below(path, dir); });
-  };
+  const auto unread_place = [&](const std::string& path) { return below_any(path, unread); };
   std::set<std::string> here, there, readable;
   for (const nlohmann::json& b : live_bundles(d)) here.insert(b["id"]);
   for (const nlohmann::json& b : live_bundles(kServer)) {
