@@ -592,6 +592,15 @@ const OnceFound kOnceFound[] = {
      "listed since before the device last synced the photo and that the device had never synced there: the sync "
      "lets it go as gone, as from a volume's lost+found",
      3, 15},
+    {Backend::filesystem, 13597,
+     "(a fault of the model) a photo another system moved, leaving only an older copy of the version one device "
+     "had pushed since: the devices that had not synced that version rightly took the copy, newer than their own, "
+     "taken for an older copy read over a newer version",
+     3, 16},
+    {Backend::filesystem, 13842,
+     "(a fault of the model) the same, the version a retitle, the photo moved out of a folder another system had "
+     "renamed to a name that is not UTF-8",
+     3, 16},
 };
 
 class OnceFoundSequence : public Model {
