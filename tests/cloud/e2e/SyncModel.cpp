@@ -439,6 +439,7 @@ void SyncModel::foreign_step() {
 void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std::string& vanish) {
   const std::vector<nlohmann::json> before = live_bundles(d);
   const std::set<std::string> undescribed = undescribed_picture_dirs();
+  const std::map<std::string, ServerAnnotation> annotations = server_annotations();
   std::vector<std::string> with = env;
   if (!unlistable_.empty()) {
     std::string folders;
@@ -465,6 +466,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   check_nothing_described(d, undescribed);
   check_foreign_uploads(d);
   if (outcome.result.empty() || outcome.result == "ok" || actions > 0) note_seen_gone(d);
+  check_no_older_pushed(d, annotations);
 }
 
 bool SyncModel::foreign_plain_folder() {
@@ -950,6 +952,7 @@ void SyncModel::end() {
   for (int round = 0; round < 2 || (round < 5 && acted); ++round) {
     acted = false;
     for (int d = 0; d < 3; ++d) {
+      const std::map<std::string, ServerAnnotation> annotations = server_annotations();
       const RunOutcome outcome = run_of(d);
       for (const std::string& l : outcome.lines) acted |= l.rfind("action ", 0) == 0;
       last_run_second_[d] = now_second();
@@ -961,6 +964,7 @@ void SyncModel::end() {
       refresh_server();
       check_nothing_lost();
       check_deleted_entries(d);
+      check_no_older_pushed(d, annotations);
     }
   }
   end_compare();

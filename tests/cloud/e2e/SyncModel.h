@@ -73,6 +73,11 @@ class SyncModel {
     std::string what;
     std::function<void()> action;
   };
+  // A server annotation under its own name: its id, title and the time of its last save.
+  struct ServerAnnotation {
+    std::string id, title;
+    int64_t saved = -1;
+  };
 
   // Steps.
   void start();
@@ -161,6 +166,11 @@ class SyncModel {
   // That d's run left every unfinished upload of another system on the
   // server, unless the folder holding it went too.
   void check_foreign_uploads(int d);
+  // Every annotation the server holds under its own name, by its directory.
+  std::map<std::string, ServerAnnotation> server_annotations() const;
+  // That d's run put no older copy of an annotation over a newer version the
+  // server held (before: server_annotations() before the run).
+  void check_no_older_pushed(int d, const std::map<std::string, ServerAnnotation>& before);
   // The server's directories but the data root that hold a picture or a
   // *.vnm at their top and neither an annotation nor a description.
   std::set<std::string> undescribed_picture_dirs() const;
@@ -204,6 +214,8 @@ class SyncModel {
   static bool below_any(const std::string& path, const std::vector<std::string>& dirs);
   // A stored annotation's document; null when it cannot be read.
   static nlohmann::json annotation_of(const Path& file);
+  // The time of a stored annotation's last save; -1 when it cannot be read.
+  static int64_t saved_at(const nlohmann::json& annotation);
   // The id in a stored annotation; empty when it cannot be read.
   static std::string annotation_id(const Path& file);
   // With VINDRAL_SYNC_MODEL_TRACE set: the run's lines but the calls.
@@ -333,13 +345,16 @@ class SyncModel {
   std::vector<int> last_run_at_;
   std::vector<std::set<std::string>> moved_out_of_sight_;
   // Per device, every id it held, and the paths it held each at with a title
-  // of its own; and the older copy's title a device took for an id it held
-  // first that way (a lone copy is the annotation then), or for one its user
-  // deleted that the server has moved away from every such path since (the
-  // sync ties a photo deleted here to the server by its path alone).
+  // of its own; the newest save of each id's annotation it held; and each
+  // older copy's title it holds for an id, with whether it rightly took it:
+  // one no older than any version it held (a newer one elsewhere comes by
+  // its own sync), or for an id its user deleted that the server has moved
+  // away from every such path since (the sync ties a photo deleted here to
+  // the server by its path alone).
   std::vector<std::set<std::string>> held_;
   std::map<std::pair<int, std::string>, std::set<std::string>> held_at_;
-  std::map<std::pair<int, std::string>, std::string> first_stale_;
+  std::map<std::pair<int, std::string>, int64_t> newest_held_;
+  std::map<std::pair<int, std::string>, std::map<std::string, bool>> stale_taken_;
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   // Per id, the identity of the server directory that last held it live.
   std::map<std::string, std::string> server_places_;

@@ -624,6 +624,15 @@ const OnceFound kOnceFound[] = {
      "anew at its new path, where no device synced a folder, so a photo moved into it afterwards is gone for each "
      "device that had met it there, as from a volume's lost+found, but the model kept the folder at its old path",
      3, 18},
+    {Backend::filesystem, 13597,
+     "(a fault of the model) a photo another system moved, leaving only an older copy of the version one device "
+     "had pushed since: the devices that had not synced that version rightly took the copy, newer than their own, "
+     "taken for an older copy read over a newer version",
+     3, 16},
+    {Backend::filesystem, 13842,
+     "(a fault of the model) the same, the version a retitle, the photo moved out of a folder another system had "
+     "renamed to a name that is not UTF-8",
+     3, 16},
 };
 
 class OnceFoundSequence : public Model {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -137,6 +139,12 @@ nlohmann::json SyncModel::annotation_of(const Path& file) {
   return document.is_object() ? document : nlohmann::json();
 }
 
+int64_t SyncModel::saved_at(const nlohmann::json& annotation) {
+  if (!annotation.is_object() || !annotation.contains("last-modification")) return -1;
+  const nlohmann::json& time = annotation["last-modification"];
+  return time.is_number_integer() && time.get<int64_t>() >= 0 ? time.get<int64_t>() : -1;
+}
+
 std::string SyncModel::annotation_id(const Path& file) {
   const nlohmann::json document = annotation_of(file);
   return document.contains("id") && document["id"].is_string() ? document["id"].get<std::string>() : "";
@@ -149,19 +157,46 @@ void SyncModel::refresh_device(int d) {
   const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
   listings_[d] = listing.is_array() ? listing : nlohmann::json::array();
   refresh_live(d);
+  const fs::path library = devices_[d].library.to_string();
+  // An older copy is judged against what the device held before this
+  // listing: the copy itself, or the id held twice, raises that only after.
+  std::map<std::string, int64_t> newest_now;
+  std::set<std::string> stale_ids;
   for (const nlohmann::json& b : live_bundles(d)) {
-    const std::string id = b["id"], title = b["title"];
-    known_.emplace(id, title + " at " + b["path"].get<std::string>() + " on " + devices_[d].name);
-    const bool first = held_[d].insert(id).second;
+    const std::string id = b["id"], title = b["title"], path = b["path"];
+    known_.emplace(id, title + " at " + path + " on " + devices_[d].name);
+    held_[d].insert(id);
+    const int64_t saved = saved_at(annotation_of(Path((library / raw_path(library, path) / kAnnotationName).string())));
+    if (saved >= 0) {
+      const auto [now, first] = newest_now.emplace(id, saved);
+      if (!first) now->second = std::max(now->second, saved);
+    }
     if (title.rfind(kStaleTitle, 0) != 0) {
-      held_at_[{d, id}].insert(b["path"].get<std::string>());
+      held_at_[{d, id}].insert(path);
       continue;
     }
+    stale_ids.insert(id);
+    std::map<std::string, bool>& taken = stale_taken_[{d, id}];
+    if (taken.count(title)) continue;
+    // The sync takes a lone copy that is no older than this device's photo:
+    // that loses nothing the device had.
+    const auto held = newest_held_.find({d, id});
+    const bool not_older = held == newest_held_.end() || (saved >= 0 && saved >= held->second);
     const auto deleted = user_deleted_.find(id);
     const std::string moved_to = deleted != user_deleted_.end() && deleted->second.count(d) ? server_place(id) : "";
-    if (first || (!moved_to.empty() && !held_at_[{d, id}].count(moved_to)))
-      first_stale_.emplace(std::make_pair(d, id), title);
+    taken[title] = not_older || (!moved_to.empty() && !held_at_[{d, id}].count(moved_to));
+    if (std::getenv("VINDRAL_SYNC_MODEL_TRACE"))
+      std::printf("  %s holds the older copy %s of %s, saved at %lld; the newest it held before: %s\n",
+                  devices_[d].name.c_str(), title.c_str(), id.c_str(), static_cast<long long>(saved),
+                  held == newest_held_.end() ? "none" : std::to_string(held->second).c_str());
   }
+  for (const auto& [id, saved] : newest_now) {
+    const auto [it, first] = newest_held_.emplace(std::make_pair(d, id), saved);
+    if (!first) it->second = std::max(it->second, saved);
+  }
+  // Taken again later, a copy is judged again.
+  for (auto it = stale_taken_.begin(); it != stale_taken_.end();)
+    it = it->first.first == d && !stale_ids.count(it->first.second) ? stale_taken_.erase(it) : std::next(it);
 }
 
 void SyncModel::refresh_server() {
@@ -361,13 +396,16 @@ void SyncModel::check_nothing_lost() {
   check_edits_kept();
   check_own_files();
   // An older copy of an annotation beside it, or among copies of it, is never
-  // read as it; a lone one is, by a device that never held a newer version.
+  // read as it; a lone one is, by a device that held no newer version.
   for (int d = 0; d < 3; ++d)
     for (const nlohmann::json& b : live_bundles(d)) {
       const std::string title = b["title"];
-      const auto first = first_stale_.find({d, b["id"].get<std::string>()});
-      if (title.rfind(kStaleTitle, 0) == 0 && (first == first_stale_.end() || first->second != title))
-        fault("stale", devices_[d].name + " took another system's older copy of an annotation: " + b.dump(),
+      if (title.rfind(kStaleTitle, 0) != 0) continue;
+      const auto taken = stale_taken_.find({d, b["id"].get<std::string>()});
+      if (taken == stale_taken_.end() || !taken->second.count(title) || !taken->second.at(title))
+        fault("stale",
+              devices_[d].name + " took another system's older copy of an annotation over a newer version it held: " +
+                  b.dump(),
               devices_[d].name + b["id"].get<std::string>());
     }
 }
@@ -391,6 +429,45 @@ bool SyncModel::kept_in(int t, const std::string& id, const std::string& field, 
     if (carries(b, !self, field, value)) return true;
   }
   return false;
+}
+
+std::map<std::string, SyncModel::ServerAnnotation> SyncModel::server_annotations() const {
+  std::map<std::string, ServerAnnotation> out;
+  const fs::path root = scenario_.server_tree.to_string();
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error) && it.depth() > 10) it.disable_recursion_pending();
+    if (it->path().filename() != kAnnotationName || !it->is_regular_file(error)) continue;
+    const nlohmann::json document = annotation_of(Path(it->path().string()));
+    if (!document.contains("id") || !document["id"].is_string()) continue;
+    ServerAnnotation a;
+    a.id = document["id"];
+    if (document.contains("image") && document["image"].is_object()) a.title = document["image"].value("title", "");
+    a.saved = saved_at(document);
+    out[fs::relative(it->path().parent_path(), root).string()] = a;
+  }
+  return out;
+}
+
+void SyncModel::check_no_older_pushed(int d, const std::map<std::string, ServerAnnotation>& before) {
+  std::map<std::string, int64_t> newest;
+  for (const auto& [dir, a] : before) {
+    const auto [it, first] = newest.emplace(a.id, a.saved);
+    if (!first) it->second = std::max(it->second, a.saved);
+  }
+  for (const auto& [dir, a] : server_annotations()) {
+    if (a.title.rfind(kStaleTitle, 0) != 0 || a.saved < 0) continue;
+    const auto was = before.find(dir);
+    if (was != before.end() && was->second.title == a.title && was->second.saved == a.saved) continue;
+    const auto held = newest.find(a.id);
+    if (held != newest.end() && held->second > a.saved)
+      fault("stale",
+            devices_[d].name + "'s run put another system's older copy " + a.title + " of an annotation (saved at " +
+                std::to_string(a.saved) + ") over the newer version the server held (saved at " +
+                std::to_string(held->second) + ") at " + dir,
+            "server" + a.id);
+  }
 }
 
 bool SyncModel::kept_somewhere(const std::string& id, const std::string& field, const std::string& value) const {
