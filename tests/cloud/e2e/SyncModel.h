@@ -236,6 +236,9 @@ class SyncModel {
   // The texts of the elements of each annotation below root, by the path
   // a listing shows for its bundle.
   static std::map<std::string, std::string> elements_below(const std::filesystem::path& root);
+  // Calls take with the directory (relative to root) and document of each annotation file below root.
+  static void each_annotation_below(const std::filesystem::path& root,
+                                    const std::function<void(const std::filesystem::path&, const nlohmann::json&)>& take);
   // Whether path is at or below a folder among d's deleted entries.
   bool below_deleted_folder(int d, const std::string& path) const;
   // The device's directory with that identity and name (any name when

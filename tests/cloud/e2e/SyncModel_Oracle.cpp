@@ -285,14 +285,20 @@ void SyncModel::refresh_live(int d) {
   live_[d] = out;
 }
 
-std::map<std::string, std::string> SyncModel::elements_below(const fs::path& root) {
-  std::map<std::string, std::string> out;
+void SyncModel::each_annotation_below(const fs::path& root,
+                                      const std::function<void(const fs::path&, const nlohmann::json&)>& take) {
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     if (it->is_directory(error) && it.depth() > 10) it.disable_recursion_pending();
     if (it->path().filename() != kAnnotationName || !it->is_regular_file(error)) continue;
-    const nlohmann::json document = annotation_of(Path(it->path().string()));
+    take(fs::relative(it->path().parent_path(), root), annotation_of(Path(it->path().string())));
+  }
+}
+
+std::map<std::string, std::string> SyncModel::elements_below(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  each_annotation_below(root, [&](const fs::path& dir, const nlohmann::json& document) {
     std::string texts;
     if (document.contains("background") && document["background"].is_object() &&
         document["background"].value("rotation", 0.0) != 0.0)
@@ -301,8 +307,8 @@ std::map<std::string, std::string> SyncModel::elements_below(const fs::path& roo
       for (const nlohmann::json& element : document["elements"])
         if (element.is_object() && element.contains("text") && element["text"].is_string())
           texts += element["text"].get<std::string>() + "|";
-    out[as_listed(fs::relative(it->path().parent_path(), root).string())] = texts;
-  }
+    out[as_listed(dir.string())] = texts;
+  });
   return out;
 }
 
@@ -433,20 +439,14 @@ bool SyncModel::kept_in(int t, const std::string& id, const std::string& field, 
 
 std::map<std::string, SyncModel::ServerAnnotation> SyncModel::server_annotations() const {
   std::map<std::string, ServerAnnotation> out;
-  const fs::path root = scenario_.server_tree.to_string();
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error) && it.depth() > 10) it.disable_recursion_pending();
-    if (it->path().filename() != kAnnotationName || !it->is_regular_file(error)) continue;
-    const nlohmann::json document = annotation_of(Path(it->path().string()));
-    if (!document.contains("id") || !document["id"].is_string()) continue;
+  each_annotation_below(scenario_.server_tree.to_string(), [&](const fs::path& dir, const nlohmann::json& document) {
+    if (!document.contains("id") || !document["id"].is_string()) return;
     ServerAnnotation a;
     a.id = document["id"];
     if (document.contains("image") && document["image"].is_object()) a.title = document["image"].value("title", "");
     a.saved = saved_at(document);
-    out[fs::relative(it->path().parent_path(), root).string()] = a;
-  }
+    out[dir.string()] = a;
+  });
   return out;
 }
 
