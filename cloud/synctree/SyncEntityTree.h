@@ -71,6 +71,11 @@ class SyncEntityTree {
   // of such a server would not end.
   static constexpr int kMaxFoldersBlockedForDepth = 256;
 
+  // The id in the server annotation (a name ending in ".vnm") or folder
+  // description (".ifd") at file, downloaded and parsed; empty when it
+  // cannot be read or the name is neither.
+  static std::optional<std::string> read_server_id(RemoteStorage& storage, const Path& file);
+
   // Told (data bundles, folders, errors, pending folders) as the server scan goes on.
   using ScanProgressListeners = EventDispatcher<void(int, int, int, int)>;
 

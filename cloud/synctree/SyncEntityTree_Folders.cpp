@@ -575,6 +575,28 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   return result;
 }
 
+std::optional<std::string> SyncEntityTree::read_server_id(RemoteStorage& storage, const Path& file) {
+  const std::string name = file.get_last_part();
+  bool of_the_file = false;
+  if (ends_with_ignoring_case(name, kAnnotationEnding)) {
+    VNMFile vnm;
+    if (!fetch_and_parse(storage, file, kAnnotationDownloadName,
+                         [&](const std::string& text) { return vnm.parse_text(text).get_error(); }, of_the_file)
+             .ok())
+      return std::nullopt;
+    return vnm.id;
+  }
+  if (ends_with_ignoring_case(name, kDescriptionEnding)) {
+    IFDFile ifd;
+    if (!fetch_and_parse(storage, file, kDescriptionDownloadName,
+                         [&](const std::string& text) { return IFDFile::parse(ifd, text).get_error(); }, of_the_file)
+             .ok())
+      return std::nullopt;
+    return ifd.id;
+  }
+  return std::nullopt;
+}
+
 bool SyncEntityTree::holds_folder_content_below(const SyncEntity& folder) {
   for (const std::weak_ptr<SyncEntity>& link : folder.mChildren) {
     const std::shared_ptr<SyncEntity> child = link.lock();

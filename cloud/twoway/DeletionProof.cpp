@@ -205,11 +205,36 @@ bool DeletionProof::moved_into(const SyncEntity& bundle, const SyncEntity& entry
     const std::optional<int64_t> met = state_->error_entity_met_at(on_server, subfolder);
     if (!met || *met <= item.last_sync) {
       if (on_server && listed_below_holds(subfolder, item.remote_path.get_last_part(), true, true)) return true;
-      continue;
+    } else {
+      // The scan found a photo or folder of its own in it.
+      if (moved_in && subfolder == Path(moved_in->get_name())) return true;
+      if (on_server && holds_what_a_move_keeps(subfolder, entry)) return true;
     }
-    // The scan found a photo or folder of its own in it.
-    if (moved_in && subfolder == Path(moved_in->get_name())) return true;
-    if (on_server && holds_what_a_move_keeps(subfolder, entry)) return true;
+    // A move that renamed it too keeps only its id, whatever the subfolder's age.
+    if (on_server && id_listed_below(subfolder, entry)) return true;
+  }
+  return false;
+}
+
+bool DeletionProof::id_listed_below(const Path& top, const SyncEntity& entry) const {
+  if (!storage_ || entry.mId.empty()) return false;
+  // A bundle's id is in its annotation, a folder's in its description.
+  const char* own_ending = entry.mType == SyncEntity::kTypeDataBundle ? ".vnm" : ".ifd";
+  std::vector<Path> pending{top};
+  for (int listings = 0; !pending.empty() && listings < kMaxSuspectListings; ++listings) {
+    const Path at = pending.back();
+    pending.pop_back();
+    // What cannot be listed shows no id: the other rules weigh it.
+    const std::shared_ptr<RemoteFolderContent> content = listing(at);
+    if (!content || content->error) continue;
+    for (const Path& file : content->files) {
+      if (!ends_with(file.get_last_part(), own_ending, true)) continue;
+      auto read = ids_read_.find(file.to_string());
+      if (read == ids_read_.end())
+        read = ids_read_.emplace(file.to_string(), SyncEntityTree::read_server_id(*storage_, file)).first;
+      if (read->second == entry.mId) return true;
+    }
+    pending.insert(pending.end(), content->folders.begin(), content->folders.end());
   }
   return false;
 }

@@ -10,7 +10,8 @@
 // at any depth in a folder the scan never walked), a folder that cannot be
 // listed at all, or a bundle with a subfolder, new since, that another photo
 // or folder was moved into or that holds what a move keeps, or with an older
-// one that holds a folder of the entry's server name at any depth; or,
+// one that holds a folder of the entry's server name at any depth (or, of
+// any age, the entry's own id at any depth: a move that renamed it); or,
 // however long it failed, a folder that holds the entry's own id below it (a
 // move took it along) or a folder the device synced that cannot be listed
 // now. An entry
@@ -92,6 +93,10 @@ class DeletionProof {
   // one first met after the entry was last synced by what a move keeps, an
   // older one by a folder of the entry's server name below it.
   bool moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  // Whether an annotation (for a folder entry: a description) of entry's id
+  // lies in the server folder top or at any depth below it, as far as the
+  // listings go: the entry moved in, however it was renamed.
+  bool id_listed_below(const Path& top, const SyncEntity& entry) const;
   // Whether the server folder subfolder holds at its top what a move of
   // entry keeps (its name, its picture, a child's name), an annotation or a
   // description, or cannot be listed.
@@ -136,6 +141,8 @@ class DeletionProof {
   std::vector<std::shared_ptr<SyncEntity>> local_errors_;
   std::vector<std::shared_ptr<SyncEntity>> remote_errors_;
   mutable std::map<std::string, std::shared_ptr<RemoteFolderContent>> listed_;
+  // Server annotation or description path -> its id, read once per proof.
+  mutable std::map<std::string, std::optional<std::string>> ids_read_;
   // Name -> server path of the records whose library place is empty and
   // whose server place lies below a folder that cannot be listed; made once.
   mutable std::optional<std::multimap<std::string, Path>> hidden_records_;

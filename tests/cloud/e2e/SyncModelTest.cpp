@@ -633,6 +633,11 @@ const OnceFound kOnceFound[] = {
      "(a fault of the model) the same, the version a retitle, the photo moved out of a folder another system had "
      "renamed to a name that is not UTF-8",
      3, 16},
+    {Backend::webdav, 2000,
+     "a photo another system moved and renamed at once into a subfolder of a subfolder that stood in a bundle the "
+     "device could not read when it last synced the photo: its annotation read there again, the device took it "
+     "for deleted all the same",
+     3},
 };
 
 class OnceFoundSequence : public Model {

@@ -3560,4 +3560,41 @@ TEST_P(Scenario, APhotoMovedDeepIntoAnOldSubfolderOfABundleThatCannotBeReadIsNot
   }
 }
 
+// The same with a photo the device synced in the run that met the bundle
+// and its subfolder: another system moves it into that subfolder and
+// renames it at once. Only its id, read below, tells it is there; the
+// device keeps it, named at every run, and once the subfolder is out of the
+// bundle the photo follows it there, on no device among the deleted entries.
+TEST_P(Scenario, APhotoMovedAndRenamedIntoAnOldSubfolderOfABundleThatCannotBeReadStays) {
+  const std::string one = add(a, "Site", "One");
+  const std::string hut = add(a, "Work", "Hut");
+  add(a, "Loose", "Q");
+  expect_synced(a);
+  expect_synced(b);
+  fs::rename((server_tree / "Loose").to_string(), (server_tree / hut / "Loose").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  // The run that pushes One's edit meets the bundle with its subfolder.
+  EXPECT_EQ(edit(a, {"rotate", one, "90"}), "");
+  const RunOutcome pushed = sync(a);
+  EXPECT_EQ(pushed.result, "ok") << describe(pushed);
+  fs::rename((server_tree / one).to_string(), (server_tree / hut / "Loose/Moved11").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  expect_runs_keep(*this, {&a, &a}, one,
+                   "'" + one + "' is no longer where it was on the server, but the server holds '" + hut +
+                       "', which cannot be read; '" + one + "' is kept until it can be read.");
+  fs::rename((server_tree / hut / "Loose").to_string(), (server_tree / "Loose").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Device* d : {&a, &b}) {
+    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+    const nlohmann::json bundles = snapshot(d->library);
+    for (const char* title : {"One", "Hut", "Q"})
+      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
+                1) << d->name << " " << title;
+  }
+}
+
 }  // namespace TwoWayScenariosTest

@@ -13,6 +13,7 @@
 #include <optional>
 #include <tuple>
 
+#include "base/files/StoredTextCodec.h"
 #include "cloud/support/CloudTexts.h"
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/support/SyncTreeBuilder.h"
@@ -24,6 +25,7 @@
 #include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
+#include "editcore/document/VNMFile.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/synctree/VNError_Cloud_FolderAtSyncFile.h"
@@ -658,6 +660,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::vector<std::string> server_files = {};               // what a listing of the server shows
     std::optional<std::vector<std::string>> named = std::nullopt;  // the records whose errors the run names
     std::vector<std::string> flipped = {};  // of met_before, those met then listable where dark now, or back
+    std::vector<std::pair<std::string, std::string>> server_annotations = {};  // server annotations and their ids
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -996,6 +999,18 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}},
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
        {"Site/Holder/Moved/project.ifd", "Site/Holder/Moved/Inner/Two/image.jpg"}},
+      // Moved there and renamed at once, it keeps only its id: its annotation
+      // read below tells, of the photo's own id alone.
+      {"a bundle that failed before, the photo moved and renamed deep into a subfolder standing then", site,
+       failed_holder, {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|PULL_NEW|1|skip"}, "Site/Holder", {},
+       {"Site/Holder/Moved/Inner/Moved11/image.jpg"}, std::nullopt, {},
+       {{"Site/Holder/Moved/Inner/Moved11/annotation.vnm", "b1"}}},
+      {"a bundle that failed before, another photo renamed deep into a subfolder standing then", site, failed_holder,
+       {{"Site/Holder", 60}, {"Site/Holder/Moved", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
+       {"Site/Holder/Moved/Inner/Moved11/image.jpg"}, std::nullopt, {},
+       {{"Site/Holder/Moved/Inner/Moved11/annotation.vnm", "b9"}}},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
@@ -1149,6 +1164,13 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::optional<SyncSandbox> sandbox;
     if (!c.server_files.empty()) sandbox.emplace();
     for (const std::string& file : c.server_files) write_text_file(sandbox->server() / file, "x");
+    for (const auto& [file, id] : c.server_annotations) {
+      VNMFile annotation;
+      annotation.id = id;
+      annotation.mark_modified();
+      const std::vector<uint8_t> stored = StoredTextCodec::encode(annotation.toJsonString(), 0).value();
+      write_text_file(sandbox->server() / file, std::string(stored.begin(), stored.end()));
+    }
     SyncTreeBuilder local, remote;
     c.local(local);
     c.remote(remote);
