@@ -97,12 +97,9 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   std::vector<uint32_t> seeds =
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
-    // These end in a fault the sync still has; each joins the seeds once it is
-    // mended. Filesystem 53: another system moved a photo into a folder inside
-    // a bundle whose annotation was away; once it was back, a device that had
-    // met the bundle unreadable before the photo's last sync took the photo
-    // for deleted.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{53} : std::vector<uint32_t>{};
+    // These end in a fault the sync still has; each joins the sequences that
+    // once found a fault once it is mended. None stands open now.
+    seeds = {};
   }
   run_seeds(*this, seeds);
 }
@@ -212,6 +209,10 @@ const OnceFound kOnceFound[] = {
      "moved into that folder too: once it read, that device kept its own name run after run, the server and the "
      "other devices the other",
      2},
+    {Backend::filesystem, 53,
+     "a photo another system moved into a folder inside a bundle whose annotation was away: once it was back, a "
+     "device that had met the bundle unreadable before the photo's last sync took the photo for deleted",
+     3},
     {Backend::filesystem, 67,
      "a folder moved into another on the server that lost its description there, while a device retitled a photo "
      "in it: that device pushed its folder and the photo again at the old place beside the moved one",
