@@ -25,7 +25,6 @@
 #include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
-#include "editcore/document/VNMFile.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
 #include "cloud/synctree/VNError_Cloud_FolderAtSyncFile.h"
@@ -34,6 +33,7 @@
 #include "cloud/synctree/VNError_Cloud_ReservedName.h"
 #include "cloud/synctree/VNError_Cloud_UnreadableServerFile.h"
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
+#include "editcore/document/VNMFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "support/FsScratch.h"
 
