@@ -242,6 +242,19 @@ void expect_runs_keep(Scenario& s, const std::vector<const Device*>& devices, co
   }
 }
 
+// Every entry each device lists is live, and its library holds one bundle
+// of each title.
+void expect_all_live_each_title_once(Scenario& s, const std::vector<const Device*>& devices,
+                                     const std::vector<std::string>& titles) {
+  for (const Device* d : devices) {
+    for (const auto& [path, state] : entries_of(s, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+    const nlohmann::json bundles = s.snapshot(d->library);
+    for (const std::string& title : titles)
+      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
+                1) << d->name << " " << title;
+  }
+}
+
 // B deletes a folder, A then adds a photo in a new folder inside it: the
 // photo reaches B in the one folder of that name, and what B deleted stays
 // among B's deleted entries, from where it comes back to every device.
@@ -1553,13 +1566,7 @@ TEST_P(Scenario, APhotoWhoseFolderWentIntoOneThatCannotBeReadStays) {
   remove_server_cache(server_tree);
   next_second();
   for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Device* d : {&a, &b}) {
-    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
-    const nlohmann::json bundles = snapshot(d->library);
-    for (const char* title : {"One", "K", "New"})
-      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
-                1) << d->name << " " << title;
-  }
+  expect_all_live_each_title_once(*this, {&a, &b}, {"One", "K", "New"});
 }
 
 // The live bundles of d titled title.
@@ -3588,13 +3595,7 @@ TEST_P(Scenario, APhotoMovedAndRenamedIntoAnOldSubfolderOfABundleThatCannotBeRea
   remove_server_cache(server_tree);
   next_second();
   for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Device* d : {&a, &b}) {
-    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
-    const nlohmann::json bundles = snapshot(d->library);
-    for (const char* title : {"One", "Hut", "Q"})
-      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
-                1) << d->name << " " << title;
-  }
+  expect_all_live_each_title_once(*this, {&a, &b}, {"One", "Hut", "Q"});
 }
 
 }  // namespace TwoWayScenariosTest
