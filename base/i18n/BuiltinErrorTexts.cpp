@@ -218,6 +218,9 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_DeletionAwaitsMove",
      "'{0}' is no longer where it was on the server, but a photo in it now stands on the server at '{1}', which is "
      "not synced; '{0}' is kept until the photo can be moved there."},
+    {"Cloud_DeletionAwaitsMoveInLibrary",
+     "'{0}' is no longer where it was in the library, but a photo in it now stands in the library at '{1}', which "
+     "is not synced; '{0}' is kept until the photo can be moved there."},
     {"Cloud_CopyGivenNewId", "'{0}' is a copy of '{1}' in this library; it now syncs as a photo of its own."},
     {"Cloud_PushHeldBack",
      "'{0}' is not pushed: the server holds the same photo at '{1}', which is not synced; '{0}' is kept here until then."},

@@ -85,16 +85,50 @@ std::optional<Path> photo_left_inside(const std::vector<TwoWaySyncAction>& actio
   return std::nullopt;
 }
 
+// Id -> library path of each library bundle this run leaves out alone in its
+// record (below a folder whose server side cannot be read, say).
+std::unordered_map<std::string, Path> library_bundles_left_out(const std::vector<TwoWaySyncAction>& actions) {
+  std::unordered_map<std::string, Path> left_out;
+  for (const TwoWaySyncAction& action : actions)
+    if (action.mSkip && action.mLocal && !action.mRemote && action.mLocal->mType == SyncEntity::kTypeDataBundle &&
+        !action.mLocal->mId.empty())
+      left_out.emplace(action.mLocal->mId, action.mLocal->mPath);
+  return left_out;
+}
+
+// The library path of a photo at or below the server entry that the library
+// holds at a place this run leaves out; empty when there is none. The
+// library moved it there and cannot push the move yet: deleted as gone from
+// the library, the server's entry would take the photo off every other
+// device while only this library holds it.
+std::optional<Path> photo_moved_out_unpushed(const std::shared_ptr<SyncEntity>& server_entry,
+                                             const std::unordered_map<std::string, Path>& left_out) {
+  if (left_out.empty()) return std::nullopt;
+  std::vector<std::shared_ptr<SyncEntity>> open = {server_entry};
+  while (!open.empty()) {
+    const std::shared_ptr<SyncEntity> entity = open.back();
+    open.pop_back();
+    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty()) {
+      const auto held = left_out.find(entity->mId);
+      if (held != left_out.end()) return held->second;
+    }
+    for (std::shared_ptr<SyncEntity>& child : living_children(entity)) open.push_back(std::move(child));
+  }
+  return std::nullopt;
+}
+
 // The proof of each deletion of a record absent on one side, in plan order
 // (pre-order): empty for a proven one. A folder's deletion is proven only
 // with every deletion below it: one held back holds back each folder above
 // it that is deleted too, named with what holds it. A library folder also
 // waits for a photo in it that the server holds elsewhere and this run
-// cannot move out.
+// cannot move out; a server entry, for a photo in it that the library moved
+// to a place this run leaves out.
 std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::vector<TwoWaySyncAction>& actions,
                                                                     const DeletionProof& proof) {
   std::vector<std::optional<DeletionProof::HeldBack>> held(actions.size());
   std::vector<size_t> open_local, open_remote;  // the folder deletions a record is in
+  const std::unordered_map<std::string, Path> left_out = library_bundles_left_out(actions);
   for (size_t i = 0; i < actions.size(); ++i) {
     const TwoWaySyncAction& action = actions[i];
     if (action.mSkip) continue;
@@ -108,11 +142,15 @@ std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::v
     std::vector<size_t>& open = local_delete ? open_local : open_remote;
     while (!open.empty() && !entry->mPath.is_below((actions[open.back()].*side)->mPath)) open.pop_back();
     held[i] = proof.check(action);
+    std::optional<Path> photo;
     if (!held[i] && local_delete && entry->mType == SyncEntity::kTypeFolder)
-      if (const std::optional<Path> photo = photo_left_inside(actions, entry->mPath))
-        held[i] = DeletionProof::HeldBack{
-            std::make_shared<VNError_Cloud_DeletionAwaitsMove>(entry->mPath.to_string(), photo->to_string()),
-            std::nullopt};
+      photo = photo_left_inside(actions, entry->mPath);
+    else if (!held[i] && remote_delete)
+      photo = photo_moved_out_unpushed(entry, left_out);
+    if (photo)
+      held[i] = DeletionProof::HeldBack{std::make_shared<VNError_Cloud_DeletionAwaitsMove>(
+                                            entry->mPath.to_string(), photo->to_string(), local_delete),
+                                        std::nullopt};
     if (held[i]) {
       const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held[i]->error.get());
       for (const size_t above : open)

@@ -189,7 +189,9 @@ class SyncActionPool {
   // keeps it back, with all below it and each folder above it that is
   // deleted too; below a proven folder all follow it. A library folder gone
   // from the server also waits while a photo in it pairs with the server's
-  // one elsewhere in a record this run leaves out.
+  // one elsewhere in a record this run leaves out; a server entry gone from
+  // the library, while the library holds a photo in it at a place this run
+  // leaves out.
   void hold_back_unproven_deletions(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const std::shared_ptr<SyncStateDatabase>& state);
   // Skips with error every record new on the other side than kept's

@@ -1,5 +1,6 @@
 #include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 
 std::string VNError_Cloud_DeletionAwaitsMove::get_message() const {
-  return translate_with_args("error:Cloud_DeletionAwaitsMove", get_entry(), get_holder());
+  const char* key = is_on_server() ? "error:Cloud_DeletionAwaitsMove" : "error:Cloud_DeletionAwaitsMoveInLibrary";
+  return translate_with_args(key, get_entry(), get_holder());
 }

@@ -1,9 +1,10 @@
 #pragma once
-// A library folder gone from the server holds a photo that the server holds
-// at another place, where this run does not sync it (below a folder that
-// cannot be read, or one the library renamed to a name the sync keeps):
-// deleted, the folder would take the photo into the deleted entries. The
-// folder is kept until the photo can move out of it.
+// A folder gone from one side holds a photo that side holds at another
+// place, where this run does not sync it (below a folder that cannot be
+// read, or one the library renamed to a name the sync keeps): deleted, the
+// folder would take the photo into the deleted entries (off the server,
+// where the library moved it out). The folder is kept until the photo can
+// move out of it.
 #include <string>
 #include <utility>
 
@@ -11,8 +12,9 @@
 
 class VNError_Cloud_DeletionAwaitsMove : public VNError_Cloud_DeletionHeldBack {
  public:
-  // folder: the library folder's path; photo: the server path of the photo from it.
-  VNError_Cloud_DeletionAwaitsMove(std::string folder, std::string photo)
-      : VNError_Cloud_DeletionHeldBack(std::move(folder), std::move(photo), true, false) {}
+  // folder: the folder's path; photo: the path of the photo from it on the
+  // side the folder went from; on_server: that side is the server's.
+  VNError_Cloud_DeletionAwaitsMove(std::string folder, std::string photo, bool on_server)
+      : VNError_Cloud_DeletionHeldBack(std::move(folder), std::move(photo), on_server, false) {}
   std::string get_message() const override;
 };

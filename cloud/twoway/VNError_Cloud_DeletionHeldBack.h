@@ -19,6 +19,7 @@ class VNError_Cloud_DeletionHeldBack : public VNError {
   // The entry kept and the one that keeps it.
   const std::string& get_entry() const { return entry_; }
   const std::string& get_holder() const { return holder_; }
+  bool is_on_server() const { return on_server_; }
 
  private:
   std::string entry_;

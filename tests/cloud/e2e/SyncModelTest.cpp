@@ -639,6 +639,11 @@ const OnceFound kOnceFound[] = {
      "device could not read when it last synced the photo: its annotation read there again, the device took it "
      "for deleted all the same",
      3},
+    {Backend::webdav, 2484,
+     "a device whose user moved a photo into a folder whose server description could not be read, then deleted "
+     "the photo's old folder: the device deleted the server's folder with the photo it could not move there yet, "
+     "and the other devices took the photo into their deleted entries",
+     3, 15},
 };
 
 class OnceFoundSequence : public Model {

@@ -2603,6 +2603,46 @@ TEST_P(Scenario, AFolderMovedIntoOneThatFailedBeforeWaitsForItsPhoto) {
   expect_settled_once(*this, one, "Work/Moved/One|One");
 }
 
+// A device's user moves a photo out of a folder into one whose server
+// description cannot be read, retitles it and deletes the old folder: the
+// move cannot be pushed, so the server's folder, which still holds the
+// photo, is kept, named at every run; the other device keeps the photo at
+// its old place and never among its deleted entries. Once the description
+// reads, the photo stands once everywhere, at its new place and title.
+TEST_P(Scenario, AFolderDeletedAfterAPhotoWentOutOfItIntoOneThatCannotBeReadWaitsForThePhoto) {
+  add(a, "Site", "North");
+  add(a, "Work", "Hut");
+  const std::string hut = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const Path description = server_tree / "Site" / "project.ifd";
+  const std::string good = fs_read_text(description);
+  std::ofstream(description.to_string(), std::ios::trunc) << "garbage";
+  remove_server_cache(server_tree);
+  next_second();
+  EXPECT_EQ(edit(a, {"move", "Work/Hut", "Site"}), "");
+  EXPECT_EQ(edit(a, {"title", "Site/Hut", "T5"}), "");
+  EXPECT_EQ(edit(a, {"trash", "Work"}), "");
+  const std::string said = "sync-error NOP Work: 'Work' is no longer where it was in the library, but a photo in it "
+                           "now stands in the library at 'Site/Hut', which is not synced; 'Work' is kept until the "
+                           "photo can be moved there.";
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    EXPECT_TRUE(fs::exists((server_tree / "Work/Hut").to_string())) << describe(r);
+  }
+  const RunOutcome r = sync(b);
+  EXPECT_EQ(r.result, "ok") << describe(r);
+  const std::map<std::string, std::string> entries = entries_of(*this, b);
+  EXPECT_EQ(entries.count("Work/Hut") ? entries.at("Work/Hut") : "absent", "live");
+  std::ofstream(description.to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  expect_settled_once(*this, hut, "Site/Hut|T5");
+  EXPECT_EQ(entries_of(*this, b).count("Work/Hut"), 0u);
+}
+
 // Another system moves a synced folder and damages its description, and
 // later moves its own folder without a description, which the devices took
 // since, into it: each device keeps that folder and its photo, named at

@@ -856,6 +856,20 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "server-dir.time|Site|NOP|0|skip|server follows", "-|Site/Moved|PULL_NEW|1|skip",
         "Work|-|NOP|2|skip", "Work/Hut|Site/Moved/Hut|NOP|0|skip|library follows"},
        "Site/Moved/Hut", {item("Work", 10), item("Work/Hut", 10)}},
+      // The same from the library's side: the library moved the photo into
+      // a folder whose server side cannot be read, then deleted its old
+      // folder. The server's folder, which still holds the photo, waits for
+      // the move; deleted, it would take the photo off every other device.
+      {"moved in the library out of a folder it deleted, into one the server cannot read",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/Hut", "bh", 10); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site").bundle("Site/One", "b1", 10).unreadable("Site");
+         t.folder("Work", "fw", 10).bundle("Work/Hut", "bh", 10);
+       },
+       {},
+       {"||NOP|2", "Site|Site|PUSH_UPDATE|1|skip", "Site/One|Site/One|NOP|0|skip", "Site/Hut|-|PUSH_NEW|1|skip",
+        "-|Work|NOP|2|skip", "-|Work/Hut|DELETE_REMOTE|2|skip"},
+       "Site/Hut", {item("Work", 10), item("Work/Hut", 10)}},
       // The scan never walks a folder at a name the sync keeps: a photo moved
       // into it with a folder of its own, damaged there, is found by listing.
       {"moved into a folder at the time file's place, damaged there", site,
@@ -1209,9 +1223,12 @@ TEST(SyncActionPool, AHeldBackDeletionNamesTheEntryThatHoldsIt) {
   EXPECT_EQ(VNError_Cloud_DeletionHeldBack("Site/One", "Moved", false, false).get_message(),
             "'Site/One' is no longer where it was in the library, but the library holds 'Moved', which cannot be "
             "read; 'Site/One' is kept until it can be read.");
-  EXPECT_EQ(VNError_Cloud_DeletionAwaitsMove("Site", "Work/Moved/One").get_message(),
+  EXPECT_EQ(VNError_Cloud_DeletionAwaitsMove("Site", "Work/Moved/One", true).get_message(),
             "'Site' is no longer where it was on the server, but a photo in it now stands on the server at "
             "'Work/Moved/One', which is not synced; 'Site' is kept until the photo can be moved there.");
+  EXPECT_EQ(VNError_Cloud_DeletionAwaitsMove("Work", "Site/Hut", false).get_message(),
+            "'Work' is no longer where it was in the library, but a photo in it now stands in the library at "
+            "'Site/Hut', which is not synced; 'Work' is kept until the photo can be moved there.");
 }
 
 TEST(SyncActionPool, FoldersTheUserMayNotSyncAreLeftAlone) {
