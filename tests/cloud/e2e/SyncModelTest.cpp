@@ -639,6 +639,11 @@ const OnceFound kOnceFound[] = {
      "device could not read when it last synced the photo: its annotation read there again, the device took it "
      "for deleted all the same",
      3},
+    {Backend::webdav, 2303,
+     "a folder another system moved on the server and damaged its description, the photo left in it renamed there "
+     "after another device had deleted the other: a device that had retitled that photo meanwhile took the folder, "
+     "with the photo and its new title, for deleted",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {
