@@ -176,8 +176,16 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   // the entry may have been moved into it since, however long it stood
   // there: its listing below tells.
   // A folder moved with the entry in it keeps it, however long the folder
-  // has failed: what the scan read below it may hold the entry under its own id.
-  if (suspect.mType == SyncEntity::kTypeFolder && holds_id_below(suspect, entry)) return true;
+  // has failed: what the scan read below it may hold the entry under its own
+  // id. A folder entry renamed there whose description cannot be read shows
+  // only its children's ids, right in it.
+  if (suspect.mType == SyncEntity::kTypeFolder &&
+      (holds_id_below(suspect, entry) ||
+       std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
+         const std::shared_ptr<SyncEntity> child = weak.lock();
+         return child && holds_id_below(suspect, *child, false);
+       })))
+    return true;
   const bool unwalked =
       on_server && suspect.mType == SyncEntity::kTypeFolder && SyncOwnedNames::is_reserved(suspect.mPath);
   const std::optional<int64_t> met = state_->error_entity_met_at(on_server, suspect.mPath);
@@ -326,13 +334,13 @@ bool DeletionProof::synced_here(const SyncEntity& folder, bool on_server) const 
   return (on_server ? state_->find_item_by_remote_path(folder.mPath) : state_->find_item_by_path(folder.mPath)).has_value();
 }
 
-bool DeletionProof::holds_id_below(const SyncEntity& suspect, const SyncEntity& entry) {
+bool DeletionProof::holds_id_below(const SyncEntity& suspect, const SyncEntity& entry, bool deep) {
   if (entry.mId.empty()) return false;
   for (const std::weak_ptr<SyncEntity>& weak : suspect.mChildren) {
     const std::shared_ptr<SyncEntity> child = weak.lock();
     if (!child) continue;
     if (!child->mListError && child->mType == entry.mType && child->mId == entry.mId) return true;
-    if (child->mType == SyncEntity::kTypeFolder && holds_id_below(*child, entry)) return true;
+    if (deep && child->mType == SyncEntity::kTypeFolder && holds_id_below(*child, entry)) return true;
   }
   return false;
 }

@@ -12,9 +12,10 @@
 // or folder was moved into or that holds what a move keeps, or with an older
 // one that holds a folder of the entry's server name at any depth (or, of
 // any age, the entry's own id at any depth: a move that renamed it); or,
-// however long it failed, a folder that holds the entry's own id below it (a
-// move took it along) or a folder the device synced that cannot be listed
-// now. An entry
+// however long it failed, a folder that holds below it the entry's own id
+// (a move took it along), or right in it a child's of a folder entry (the
+// entry renamed, its description unreadable), or a folder the device synced
+// that cannot be listed now. An entry
 // still at its recorded place under its own id below a folder that cannot be
 // read is not gone, wherever the run paired it. Another photo of an id of
 // its own at its place proves nothing by itself. A user's own
@@ -107,8 +108,9 @@ class DeletionProof {
   // Whether the sync state records folder at its place on that side.
   bool synced_here(const SyncEntity& folder, bool on_server) const;
   // Whether the scan read an entry of entry's kind and id at any depth below
-  // the folder suspect (the entry moved along with a folder above it).
-  static bool holds_id_below(const SyncEntity& suspect, const SyncEntity& entry);
+  // the folder suspect (the entry moved along with a folder above it), or
+  // without deep right in it.
+  static bool holds_id_below(const SyncEntity& suspect, const SyncEntity& entry, bool deep = true);
   // The file and subfolder names the suspect holds, as far as known.
   bool holds_file(const SyncEntity& suspect, const std::string& name, bool on_server) const;
   bool holds_folder(const SyncEntity& suspect, const std::string& name, bool on_server) const;

@@ -644,6 +644,11 @@ const OnceFound kOnceFound[] = {
      "the photo's old folder: the device deleted the server's folder with the photo it could not move there yet, "
      "and the other devices took the photo into their deleted entries",
      3, 15},
+    {Backend::webdav, 2303,
+     "a folder another system moved on the server and damaged its description, the photo left in it renamed there "
+     "after another device had deleted the other: a device that had retitled that photo meanwhile took the folder, "
+     "with the photo and its new title, for deleted",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {

@@ -2687,6 +2687,38 @@ TEST_P(Scenario, AFolderMovedIntoAnotherSystemsFolderThatFailedBeforeStays) {
   expect_settled_once(*this, b1, "Work/Moved/Plain/B1|B1");
 }
 
+// Another system renames a synced folder, damages its description and
+// renames the photo left in it, after another device deleted the folder's
+// other photo: a device that retitled the photo meanwhile keeps the folder
+// and the photo with its title, named at every run, instead of taking them
+// for deleted; once the description reads, the title reaches the server's
+// photo there, once on every device.
+TEST_P(Scenario, AFolderRenamedAndDamagedKeepsAPhotoRetitledMeanwhile) {
+  add(a, "Work", "Hut");
+  add(a, "Work", "P1");
+  const std::string p1 = id_titled(snapshot(a.library), "P1");
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(edit(a, {"trash", "Work/Hut"}), "");
+  expect_synced(a);
+  EXPECT_EQ(edit(b, {"title", "Work/P1", "T3"}), "");
+  next_second();
+  const Path moved = server_tree / "Moved";
+  fs::rename((server_tree / "Work").to_string(), moved.to_string());
+  const std::string good = fs_read_text(moved / "project.ifd");
+  std::ofstream((moved / "project.ifd").to_string(), std::ios::trunc) << "garbage";
+  fs::rename((moved / "P1").to_string(), (moved / "P2").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  expect_runs_keep(*this, {&b, &a, &b}, "Work/P1",
+                   "'Work' is no longer where it was on the server, but the server holds 'Moved', which cannot be "
+                   "read; 'Work' is kept until it can be read.");
+  std::ofstream((moved / "project.ifd").to_string(), std::ios::trunc) << good;
+  remove_server_cache(server_tree);
+  next_second();
+  expect_settled_once(*this, p1, "Moved/P2|T3");
+}
+
 // Another system moves a synced folder into a server folder of an
 // unfinished upload's name, which no run lists: every device keeps the
 // folder and its photo, named at every run; moved back out, the photo is

@@ -815,6 +815,24 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip", "-|Moved/Sub|PULL_NEW|1|skip",
             "-|Moved/Sub/One|PULL_NEW|1|skip"},
        ""},
+      // Moved and renamed on the server into a folder that failed long
+      // before, or renamed there with its description damaged: a photo of it
+      // read below under its own id tells, whatever the folder's age. Edited
+      // here, that photo waits for its push, and the folder waits with it
+      // even beside a photo of it that would go.
+      {"its folder renamed on the server, damaged, a photo of it edited here below under its own id",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Work", "fw", 10);
+         t.bundle("Work/Hut", "bh", 10).bundle("Work/P1", "bp", 20);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Moved").bundle("Moved/P2", "bp", 10);
+         t.unreadable("Moved");
+       },
+       {{"Moved", 60}},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "Work|-|NOP|2|skip", "Work/Hut|-|DELETE_LOCAL|2|skip",
+        "Work/P1|-|PUSH_NEW|3|skip", "-|Moved|PULL_NEW|1|skip", "-|Moved/P2|PULL_NEW|1|skip"},
+       "Moved", {item("Work", 10), item("Work/Hut", 10), item("Work/P1", 10)}},
       // A folder gone from the server is proven gone only with every entry
       // in it: renamed there without its description, its photo without an
       // annotation, it waits with its photos (one paired with the server's
