@@ -155,7 +155,9 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
   }
   // Only a listing of the place above it shows it gone.
   const std::shared_ptr<SyncEntity> above = nearest_above(side, gone);
-  if (!above || above->mListError || above->mType != SyncEntity::kTypeFolder) return held(above ? above->mPath : gone, false);
+  if (!above || above->mListError ||
+      (above->mType != SyncEntity::kTypeFolder && !(gone_on_server && bundle_lacks_way_to(*above, gone))))
+    return held(above ? above->mPath : gone, false);
   for (const std::shared_ptr<SyncEntity>& suspect : gone_on_server ? remote_errors_ : local_errors_)
     if (could_be(*suspect, entry, item, gone_on_server)) return held(suspect->mPath, false);
   return std::nullopt;
@@ -200,6 +202,17 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
     const std::shared_ptr<SyncEntity> child = weak.lock();
     return child && holds_folder(suspect, child->mPath.get_last_part(), on_server);
   });
+}
+
+bool DeletionProof::bundle_lacks_way_to(const SyncEntity& bundle, const Path& gone) const {
+  if (bundle.mType != SyncEntity::kTypeDataBundle || !storage_) return false;
+  Path way = gone;
+  while (!(way.get_parent() == bundle.mPath)) {
+    if (way.empty()) return false;
+    way = way.get_parent();
+  }
+  // A failed listing or a subfolder of that name could still hold it, unread.
+  return !listed_below_holds(bundle.mPath, way.get_last_part(), true, false);
 }
 
 bool DeletionProof::moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item,

@@ -1,7 +1,9 @@
 #pragma once
 // Whether a synced entry that is absent on one side may be deleted on the
 // other. Its absence proves it gone only when that side listed the entry's
-// parent without it and no entry there that could not be read may be the
+// parent without it (on the server, a folder above it that reads as a photo
+// again, listed without a subfolder on the way to it, counts too) and no
+// entry there that could not be read may be the
 // same one renamed or moved: one of a kind it could have become, first met
 // after the run that last synced the entry (a server folder of a name the
 // sync keeps, which the scan never walks, whenever met; a folder that went
@@ -90,6 +92,10 @@ class DeletionProof {
   std::optional<HeldBack> check_side(const SyncEntity& entry, const SyncStateItem& item, bool gone_on_server) const;
   // Whether the error entity suspect could be entry, renamed or moved.
   bool could_be(const SyncEntity& suspect, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  // Whether the server bundle that reads now where a folder above the gone
+  // entry stood (its annotation back) lists no subfolder on the way to it:
+  // the entry went from there as from any folder listed without it.
+  bool bundle_lacks_way_to(const SyncEntity& bundle, const Path& gone) const;
   // Whether a subfolder of the bundle may be the entry moved in or hold it:
   // one first met after the entry was last synced by what a move keeps, an
   // older one by a folder of the entry's server name below it.

@@ -1913,6 +1913,54 @@ TEST_P(Scenario, ABundleThatTookInAFolderWhileItsAnnotationWasAwayGetsNoDescript
   }
 }
 
+// Another system moves a synced photo and takes its annotation away, then
+// puts a folder of its own with a photo into the photo's directory, which
+// reads as a folder then: every device pulls that folder. Later it deletes
+// the folder and puts the annotation back. The photo reads again, listed
+// without the folder: every device takes the folder for gone, and every
+// library and the server end alike, a further run planning nothing there.
+TEST_P(Scenario, AFolderGoneFromAServerFolderThatReadsAsAPhotoAgainIsGoneEverywhere) {
+  const std::string north = add(a, "Site", "North");
+  add(a, "Work", "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const Path moved = server_tree / "Work/Moved1";
+  const Path away = server_tree / "annotation.away";
+  fs::rename((server_tree / north).to_string(), moved.to_string());
+  fs::rename((moved / "annotation.vnm").to_string(), away.to_string());
+  const Device source{"S", scratch / "homeS", scratch / "libS"};
+  const std::string made = add(source, "Src", "B1");
+  ASSERT_FALSE(made.empty());
+  fs::create_directory((moved / "Plain").to_string());
+  fs::copy((source.library / made).to_string(), (moved / "Plain/B1").to_string(), fs::copy_options::recursive);
+  hand_over(moved / "Plain", server_tree);
+  remove_server_cache(server_tree);
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+    EXPECT_EQ(entries_of(*this, *d)["Work/Moved1/Plain/B1"], "live") << d->name << ": " << describe(r);
+  }
+  fs::remove_all((moved / "Plain").to_string());
+  fs::rename(away.to_string(), (moved / "annotation.vnm").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  const auto in_work = [](const std::string& l) { return l.rfind("action ", 0) == 0 && l.find("Work/") != std::string::npos; };
+  for (const Device* d : {&a, &b}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_TRUE(r.ok()) << d->name << ": " << describe(r);
+    EXPECT_EQ(std::count_if(r.lines.begin(), r.lines.end(), in_work), 0) << d->name << ": " << describe(r);
+    for (const auto& [path, state] : entries_of(*this, *d))
+      if (path.rfind("Work/Moved1/", 0) == 0) EXPECT_NE(state, "live") << d->name << " " << path;
+    EXPECT_FALSE(holds_title(*this, *d, "B1")) << d->name;
+    const nlohmann::json bundles = snapshot(d->library);
+    for (const std::string title : {"North", "Hut"})
+      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
+                1) << d->name << " " << title;
+  }
+  EXPECT_FALSE(fs::exists((moved / "Plain").to_string()));
+}
+
 // A bundle another system left with nothing but the library's deletion mark
 // and a storage's litter, its annotation and picture away: a fresh device
 // names it and writes no description into it; once its files are back every

@@ -976,6 +976,20 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
        [](SyncTreeBuilder& t) { t.bundle("Moved", "", 0).unreadable("Moved"); }, {},
        {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/Sub|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, ""},
+      // A server folder that read as one while its photo's annotation was
+      // away reads as that photo again: listed without the subfolder, it
+      // holds the entry no more than any folder listed without it. A
+      // subfolder of that name it holds unread still could.
+      {"a folder above it reads as a photo again, without it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
+       [](SyncTreeBuilder& t) { t.bundle("Site", "b2", 20); }, {},
+       {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/Sub|-|DELETE_LOCAL|2", "-|Site|PULL_NEW|3"}, "", {},
+       {"Site/annotation.vnm", "Site/image.jpg"}},
+      {"a folder above it reads as a photo again, with a subfolder of its name",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
+       [](SyncTreeBuilder& t) { t.bundle("Site", "b2", 20); }, {},
+       {"||NOP|2", "Site|-|NOP|2|skip", "Site/Sub|-|DELETE_LOCAL|2|skip", "-|Site|PULL_NEW|3"}, "Site", {},
+       {"Site/annotation.vnm", "Site/image.jpg", "Site/Sub/thumb.jpg"}},
       {"a bundle another folder was moved into could hold it",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
        [](SyncTreeBuilder& t) {
