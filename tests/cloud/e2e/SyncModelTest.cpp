@@ -649,6 +649,11 @@ const OnceFound kOnceFound[] = {
      "after another device had deleted the other: a device that had retitled that photo meanwhile took the folder, "
      "with the photo and its new title, for deleted",
      3, 19},
+    {Backend::webdav, 2691,
+     "a folder another system moved into a photo's server directory while its annotation was away, which the "
+     "devices pulled as a folder there, removed before the annotation came back: the photo read again without it, "
+     "yet every run named the folder as kept for the photo that could not be read, and a device kept it for good",
+     3, 13},
 };
 
 class OnceFoundSequence : public Model {
