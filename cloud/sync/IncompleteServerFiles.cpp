@@ -80,10 +80,13 @@ void IncompleteServerFiles::add(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_incomplete_mutex);
     storage = g_incomplete_storage;
   }
-  // On disk before the folder is made: a run killed before its end leaves
-  // the folder to this list, the only proof that it is an upload of ours. A
-  // failed write costs that proof only; close writes the list again.
-  (void)write_to(*list, get_incomplete_server_files_file(storage));
+  // In the file before the folder is made: a run killed before its end leaves
+  // the folder to this list, the only proof that it is an upload of ours. The
+  // page cache outlives a killed process, so the write does not wait for the
+  // disk (a wait per pushed bundle); a power cut costs at most the proof of
+  // the folders made since the last open, which then stand named. A failed
+  // write costs that proof only; close writes the list again and waits.
+  (void)write_to(*list, get_incomplete_server_files_file(storage), FileSync::later);
 }
 
 void IncompleteServerFiles::remove(const std::string& path) {
@@ -141,7 +144,7 @@ void IncompleteServerFiles::close() {
   }
   // A list that is not written costs leftover temporary folders, which then
   // stand named on the server until somebody removes them.
-  if (list) (void)write_to(*list, get_incomplete_server_files_file(storage));
+  if (list) (void)write_to(*list, get_incomplete_server_files_file(storage), FileSync::now);
 }
 
 std::vector<std::string> IncompleteServerFiles::entries_of_open_list() {
@@ -184,10 +187,11 @@ VNErrorPtr IncompleteServerFiles::read_bytes(IncompleteServerFiles& list, const 
 }
 
 VNErrorPtr IncompleteServerFiles::write(const IncompleteServerFiles& list) {
-  return write_to(list, get_current_incomplete_server_files_file());
+  return write_to(list, get_current_incomplete_server_files_file(), FileSync::now);
 }
 
-VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, const std::optional<Path>& path) {
+VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, const std::optional<Path>& path,
+                                           FileSync sync) {
   // Without a storage identity there is no file of this storage to write.
   if (!path) return nullptr;
   if (list.entries.empty()) {
@@ -211,7 +215,7 @@ VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, co
   text += "],\"version\":1}";
   auto bytes = StoredTextCodec::encode(text, 0);
   if (!bytes.ok()) return failed(bytes.get_error());
-  auto written = LocalFile::overwrite(*path, bytes.value());
+  auto written = LocalFile::overwrite(*path, bytes.value(), sync);
   if (!written.ok()) return failed(written.get_error());
   return nullptr;
 }
