@@ -208,13 +208,18 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
 void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
                                  const std::shared_ptr<SyncStateDatabase>& state,
                                  const TwoWaySyncerOptions& options) {
-  TwoWaySyncAction action(local, remote, state);
-  action.decide(options);
-  mActions.push_back(std::move(action));
+  add_pair(TwoWaySyncAction(local, remote, state), state, options);
+}
+
+void SyncActionPool::add_pair(TwoWaySyncAction pair, const std::shared_ptr<SyncStateDatabase>& state,
+                              const TwoWaySyncerOptions& options) {
+  const std::shared_ptr<SyncEntity> local = pair.mLocal, remote = pair.mRemote;
+  pair.decide(options);
+  mActions.push_back(std::move(pair));
   index_valid_ = false;
-  for (const TwoWaySyncAction& pair : matchChilds(living_children(local), living_children(remote), state)) {
-    if (wait_for_moved_folder(pair.mLocal, pair.mRemote, state, options)) continue;
-    add_actions(pair.mLocal, pair.mRemote, state, options);
+  for (TwoWaySyncAction& child : matchChilds(living_children(local), living_children(remote), state)) {
+    if (wait_for_moved_folder(child.mLocal, child.mRemote, state, options)) continue;
+    add_pair(std::move(child), state, options);
   }
 }
 
@@ -372,8 +377,25 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
     if (l->mType != r->mType) return false;
     return !(l->mType == SyncEntity::kTypeDataBundle && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId);
   });
+  // A record stands for one entry. When the library's entry at its place
+  // and the server's at its server place did not pair, carry other ids and
+  // both still carry the record's time, either could be the record's: the
+  // server's then comes as new. Taken for the record's, it would go as
+  // deleted from the server, a photo the library never held.
+  std::unordered_map<std::string, std::shared_ptr<const SyncEntity>> lone_local;
+  for (const std::shared_ptr<SyncEntity>& l : local) lone_local.emplace(l->mPath.to_string(), l);
   for (std::shared_ptr<SyncEntity>& l : local) result.emplace_back(std::move(l), nullptr, state);
-  for (std::shared_ptr<SyncEntity>& r : remote) result.emplace_back(nullptr, std::move(r), state);
+  for (std::shared_ptr<SyncEntity>& r : remote) {
+    const std::optional<SyncStateItem> item = state ? state->find_item_by_remote_path(r->mPath) : std::nullopt;
+    const auto namesake = item ? lone_local.find(item->path.to_string()) : lone_local.end();
+    const bool another = namesake != lone_local.end() && namesake->second->mTimestamp == item->mod_time &&
+                         !namesake->second->mId.empty() && !r->mId.empty() && namesake->second->mId != r->mId;
+    result.emplace_back(nullptr, std::move(r), state);
+    if (another && result.back().mRemoteChange == SyncEntityChange::IDLE) {
+      result.back().mLocalChange = SyncEntityChange::NA;
+      result.back().mRemoteChange = SyncEntityChange::NEW;
+    }
+  }
   return result;
 }
 

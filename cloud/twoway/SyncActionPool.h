@@ -46,6 +46,9 @@ class SyncActionPool {
   // Appends the decided record of the pair, then those of everything below it.
   void add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
                    const std::shared_ptr<SyncStateDatabase>& state, const TwoWaySyncerOptions& options);
+  // The same for a pair whose change states are set (by matchChilds).
+  void add_pair(TwoWaySyncAction pair, const std::shared_ptr<SyncStateDatabase>& state,
+                const TwoWaySyncerOptions& options);
   // The pairs of two children lists, undecided: an entry that could not be
   // read with the one its record names, by id and name, by id, by
   // name, a synced bundle with its server directory that lost the

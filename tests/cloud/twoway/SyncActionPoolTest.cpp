@@ -730,7 +730,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
          t.folder("Site", "fs", 10).bundle("Site/One", "b9", 10).bundle("Moved", "", 0).unreadable("Moved");
        },
        {},
-       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/One|DELETE_REMOTE|2|skip",
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/One|PULL_NEW|1|skip",
         "-|Moved|PULL_NEW|1|skip"},
        "Moved"},
       {"a folder that cannot be listed could hold it", site,
@@ -985,6 +985,17 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.bundle("Site", "b2", 20); }, {},
        {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/Sub|-|DELETE_LOCAL|2", "-|Site|PULL_NEW|3"}, "", {},
        {"Site/annotation.vnm", "Site/image.jpg"}},
+      // Within the record's second, the photo there carries the record's time
+      // as the library's folder does: it is no less a newcomer.
+      {"a folder above it reads as a photo again, without it, within the record's second",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
+       [](SyncTreeBuilder& t) { t.bundle("Site", "b2", 10); }, {},
+       {"||NOP|2", "Site|-|DELETE_LOCAL|2", "Site/Sub|-|DELETE_LOCAL|2", "-|Site|PULL_NEW|1"}, "", {},
+       {"Site/annotation.vnm", "Site/image.jpg"}},
+      {"another photo at its place within the record's second",
+       site,
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b9", 10); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/One|PULL_NEW|1"}, ""},
       {"a folder above it reads as a photo again, with a subfolder of its name",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/Sub", "fb", 10); },
        [](SyncTreeBuilder& t) { t.bundle("Site", "b2", 20); }, {},
