@@ -649,6 +649,12 @@ const OnceFound kOnceFound[] = {
      "after another device had deleted the other: a device that had retitled that photo meanwhile took the folder, "
      "with the photo and its new title, for deleted",
      3, 19},
+    {Backend::webdav, 3180,
+     "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
+     "be listed since before the device last synced the photo and that the device had never synced there, while "
+     "that device's user moved the photo into another folder: the device rightly took the server's copy for gone "
+     "and pushed the photo at its new place, so that the server rightly held it twice until that copy read",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {
