@@ -340,8 +340,9 @@ class SyncModel {
   // Per device, the ids its last run left neither in its library nor
   // anywhere on the server; and the ids a device pushed again from there
   // while another copy lay where no run reads it (below a folder that cannot
-  // be listed, inside a bundle): the device saw the photo gone, and what it
-  // cannot read proves nothing, so the server holds both until that copy reads.
+  // be listed, inside a bundle): the device saw the photo gone, or took the
+  // server's copy for gone (moved_out_of_sight_), and what it cannot read
+  // proves nothing, so the server holds both until that copy reads.
   std::vector<std::set<std::string>> seen_gone_;
   std::set<std::string> pushed_beside_unread_;
   int runs_ = 0;

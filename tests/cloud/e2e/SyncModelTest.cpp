@@ -654,6 +654,12 @@ const OnceFound kOnceFound[] = {
      "devices pulled as a folder there, removed before the annotation came back: the photo read again without it, "
      "yet every run named the folder as kept for the photo that could not be read, and a device kept it for good",
      3, 13},
+    {Backend::webdav, 3180,
+     "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
+     "be listed since before the device last synced the photo and that the device had never synced there, while "
+     "that device's user moved the photo into another folder: the device rightly took the server's copy for gone "
+     "and pushed the photo at its new place, so that the server rightly held it twice until that copy read",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {
