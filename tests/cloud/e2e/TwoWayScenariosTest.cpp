@@ -1961,6 +1961,42 @@ TEST_P(Scenario, AFolderGoneFromAServerFolderThatReadsAsAPhotoAgainIsGoneEverywh
   EXPECT_FALSE(fs::exists((moved / "Plain").to_string()));
 }
 
+// Another system puts another photo in a synced photo's place, its
+// annotation of the very second the devices synced: it is a photo of its
+// own, pulled by every device and kept on the server, while the one it
+// replaced goes as gone.
+TEST_P(Scenario, AnotherPhotoPutInAPhotosPlaceWithinItsSecondIsPulledEverywhere) {
+  const std::string one = add(a, "Site", "One");
+  add(a, "Site", "Two");
+  expect_synced(a);
+  expect_synced(b);
+  const Path annotation = server_tree / one / "annotation.vnm";
+  {
+    std::ifstream in(annotation.to_string(), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+    ASSERT_TRUE(text.ok());
+    nlohmann::json document = nlohmann::json::parse(text.value());
+    document["id"] = "Othr-Phot-oPut-Ther-eSam-eSec";
+    document["image"]["title"] = "Other";
+    std::ofstream(annotation.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump();
+  }
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  const auto each_once = [](const nlohmann::json& bundles, const std::string& where) {
+    for (const std::string title : {"Other", "Two"})
+      EXPECT_EQ(std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return e["title"] == title; }),
+                1) << where << " " << title;
+  };
+  for (const Device* d : {&a, &b}) {
+    EXPECT_EQ(entries_of(*this, *d)[one], "marked") << d->name;
+    each_once(snapshot(d->library), d->name);
+    EXPECT_FALSE(holds_title(*this, *d, "One")) << d->name;
+  }
+  each_once(snapshot(server_tree), "server");
+}
+
 // A bundle another system left with nothing but the library's deletion mark
 // and a storage's litter, its annotation and picture away: a fresh device
 // names it and writes no description into it; once its files are back every
