@@ -151,11 +151,13 @@ set(VINDRAL_LAYERS base media editcore library render cloud bluetooth desktop)
 # Headers that the tests of one layer precompile besides the shared ones.
 set(VINDRAL_TEST_PCH_HEADERS_desktop <QtWidgets>)
 # The end-to-end programs: they find windows by name and send key input, so
-# they share a display with no other test (see tests/CMakeLists.txt). So do
-# the tool bar tests, whose keys take a shortcut of their active window: on
-# the shared display another test's new window takes the activation now and
-# then, and the key goes nowhere.
-set(VINDRAL_E2E_TESTS desktop/e2e desktop/e2e/mainroad desktop/e2e/cameraroad desktop/toolbars desktop/toolbars/canvas)
+# they share a display with no other test (see tests/CMakeLists.txt). So does
+# the tool bar test on the X display, whose keys take a shortcut of their
+# active window: on the shared display another test's new window takes the
+# activation now and then, and the key goes nowhere. (The offscreen tool bar
+# test must keep DISPLAY empty: given an X display, the offscreen platform
+# opens it and leaks what it keeps of it.)
+set(VINDRAL_E2E_TESTS desktop/e2e desktop/e2e/mainroad desktop/e2e/cameraroad desktop/toolbars/canvas)
 # The longest a test program may run, in seconds; scripts/test scales it
 # with the test time factor (tests/support/TestTime.h) of the machine.
 set(VINDRAL_TEST_TIMEOUT 600 CACHE STRING "Longest run of one test program in seconds")
