@@ -14,6 +14,8 @@
 #include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
+#include "editcore/document/VNMFile.h"
+#include "library/storage/DataBundle.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/FolderContentEntry.h"
 #include "library/storage/ProjectFolder.h"
@@ -335,11 +337,21 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
       if (!item.path.empty() && !local_.find_entry(item.path) && !remote_.find_entry(item.remote_path))
         vanished_records_->emplace(item.path.get_last_part(), item);
   }
-  const auto [first, last] = vanished_records_->equal_range(pushed.mPath.get_last_part());
-  for (auto vanished = first; vanished != last; ++vanished)
-    if (const std::optional<HeldBack> held = check_side(pushed, vanished->second, true))
+  auto holder_of = [&](const SyncStateItem& vanished) -> std::optional<Path> {
+    if (const std::optional<HeldBack> held = check_side(pushed, vanished, true))
       if (const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held->error.get()))
         return Path(error->get_holder());
+    return std::nullopt;
+  };
+  const auto [first, last] = vanished_records_->equal_range(pushed.mPath.get_last_part());
+  for (auto vanished = first; vanished != last; ++vanished)
+    if (const std::optional<Path> holder = holder_of(vanished->second)) return holder;
+  // A file manager's copy carries its source's id under a name of its own:
+  // with the source deleted here, the copy is that photo moved.
+  if (pushed.mId.empty()) return std::nullopt;
+  for (const auto& [name, vanished] : *vanished_records_)
+    if (name != pushed.mPath.get_last_part() && trashed_bundle_id(vanished.path) == pushed.mId)
+      if (const std::optional<Path> holder = holder_of(vanished)) return holder;
   return std::nullopt;
 }
 
@@ -430,6 +442,17 @@ std::shared_ptr<RemoteFolderContent> DeletionProof::listing(const Path& folder) 
   auto found = listed_.find(key);
   if (found == listed_.end()) found = listed_.emplace(key, storage_->get_folder_content(folder)).first;
   return found->second;
+}
+
+std::optional<std::string> DeletionProof::trashed_bundle_id(const Path& path) const {
+  if (!library_root_) return std::nullopt;
+  const Path directory = Path::join(*library_root_, path);
+  if (!on_disk(directory, true)) return std::nullopt;
+  VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(directory.to_string());
+  if (!bundle.ok() || !bundle.value() || bundle.value()->get_deletion_timestamp() == 0) return std::nullopt;
+  const std::shared_ptr<VNMFile> annotation = bundle.value()->get_vnm_file();
+  if (!annotation || annotation->id.empty()) return std::nullopt;
+  return annotation->id;
 }
 
 bool DeletionProof::deleted_by_user(const Path& path) const {

@@ -82,7 +82,9 @@ class DeletionProof {
   // (or reads as a folder now with such a picture loose in it), or lies at
   // or below a folder that cannot be listed under the bundle's name, or
   // whose server place is gone from the server without proof (under the
-  // bundle's name too): then the entry that holds that proof back.
+  // bundle's name, or by its id when that record's bundle is among the
+  // deleted entries here: a copy of it): then the entry that holds that
+  // proof back.
   // library_place gives the library path the plan pairs with a server path
   // (through a folder another system renamed there). Empty when there is none.
   std::optional<Path> unreadable_origin(const SyncEntity& pushed,
@@ -139,6 +141,8 @@ class DeletionProof {
   static constexpr int kMaxSuspectListings = 64;
   // Whether the library's entry at path, or a folder above it, is marked deleted.
   bool deleted_by_user(const Path& path) const;
+  // The id of the bundle at the library's path that is among the deleted entries, if any.
+  std::optional<std::string> trashed_bundle_id(const Path& path) const;
 
   const SyncEntityTree& local_;
   const SyncEntityTree& remote_;

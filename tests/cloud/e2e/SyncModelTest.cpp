@@ -654,6 +654,11 @@ const OnceFound kOnceFound[] = {
      "devices pulled as a folder there, removed before the annotation came back: the photo read again without it, "
      "yet every run named the folder as kept for the photo that could not be read, and a device kept it for good",
      3, 13},
+    {Backend::filesystem, 21220,
+     "a file manager's copy of a photo whose user then deleted the photo itself, while another system had moved "
+     "the photo into a bundle whose annotation was away: the device pushed the copy as new beside the server's "
+     "photo it could not read, which left one id twice on the server",
+     3, 10},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "

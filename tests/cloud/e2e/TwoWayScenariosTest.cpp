@@ -3616,6 +3616,46 @@ TEST_P(Scenario, APhotoMovedWhileItsServerEntryCannotBeReadIsNotPushedTwice) {
   }
 }
 
+// A copies a synced photo with a file manager and deletes the photo itself,
+// while another system has moved it into a bundle whose annotation is away
+// and taken its own annotation away: the copy is the photo moved, which the
+// server may hold in there, so it waits, named at every run, instead of
+// standing beside it as a second photo. Once that bundle reads and the
+// photo is out of it, every library and the server hold it once.
+TEST_P(Scenario, ACopyOfAPhotoDeletedHereWaitsWhileTheServerMayHoldItUnread) {
+  add(a, "Site", "North");
+  const std::string hut = add(a, "Work", "Hut");
+  const std::string id = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const Path north = server_tree / "Site/North";
+  const Path moved = north / "Moved2";
+  const Path north_away = server_tree / "north.away";
+  const Path moved_away = server_tree / "moved.away";
+  fs::rename((north / "annotation.vnm").to_string(), north_away.to_string());
+  fs::rename((server_tree / hut).to_string(), moved.to_string());
+  fs::rename((moved / "annotation.vnm").to_string(), moved_away.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  fs::copy((a.library / hut).to_string(), (a.library / "Work/Barn").to_string(), fs::copy_options::recursive);
+  EXPECT_EQ(edit(a, {"trash", hut}), "");
+  const std::string said = "'Work/Barn' is not pushed: the server holds the same photo at 'Site/North'";
+  for (int run = 0; run < 2; ++run) {
+    const RunOutcome r = sync(a);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << describe(r);
+    EXPECT_FALSE(fs::exists((server_tree / "Work/Barn").to_string())) << describe(r);
+  }
+  fs::rename(north_away.to_string(), (north / "annotation.vnm").to_string());
+  fs::rename(moved_away.to_string(), (moved / "annotation.vnm").to_string());
+  fs::rename(moved.to_string(), (server_tree / "Site/Moved2").to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, id).size(), 1u) << tree.to_string();
+}
+
 // Another system's copy of a synced server bundle beside it: the first run
 // to meet it gives the copy an id of its own on the server, named once, and
 // every device then holds each id once; the source keeps its id.

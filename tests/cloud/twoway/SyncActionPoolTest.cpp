@@ -15,6 +15,7 @@
 
 #include "base/files/StoredTextCodec.h"
 #include "cloud/support/CloudTexts.h"
+#include "cloud/support/SyncLibrary.h"
 #include "cloud/support/SyncSandbox.h"
 #include "cloud/support/SyncTreeBuilder.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -35,6 +36,7 @@
 #include "cloud/synctree/VNError_Cloud_UnsafeServerName.h"
 #include "editcore/document/VNMFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
+#include "library/storage/DataBundle.h"
 #include "support/FsScratch.h"
 
 namespace SyncActionPoolTest {
@@ -1374,6 +1376,10 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     std::string holder;  // empty: pushed
     std::vector<std::string> server_files = {};  // what a listing of the server shows
     std::vector<std::pair<std::string, int64_t>> met_before = {};  // server error entities met before, and when
+    // The title of a photo in Work deleted here, recorded, of the pushed one's id
+    // (a file manager's copy of it is pushed) or of one of its own.
+    std::string trashed = "";
+    bool trashed_shares_id = true;
   } rows[] = {
       {"below a folder that cannot be read",
        [](SyncTreeBuilder& t) { t.folder("Moved", "m", 5).bundle("Moved/North", "n", 5).unreadable("Moved"); }, {}, none,
@@ -1424,6 +1430,22 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        },
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site/Holder",
        {"Site/Holder/Moved/image.jpg"}},
+      // A file manager's copy, its source deleted here since: the photo moved
+      // under another name, while the server moved it into that bundle.
+      {"a copy of a photo deleted here while the server moved it into a bundle that cannot be read",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/Holder", "h", 5).unreadable("Site/Holder");
+         t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+         t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
+       },
+       {item("Site", 5)}, none, "Site/Holder", {"Site/Holder/Moved/image.jpg"}, {}, "Hut"},
+      {"beside a photo of another id deleted here while the server moved that one into a bundle that cannot be read",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/Holder", "h", 5).unreadable("Site/Holder");
+         t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+         t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
+       },
+       {item("Site", 5)}, none, "", {"Site/Holder/Moved/image.jpg"}, {}, "Hut", false},
       // Into a subfolder that stood there when it was last synced, with a
       // folder above it: deep below, its directory keeps its name.
       {"moved in the library while the server moved it deep into an old subfolder of a bundle that cannot be read",
@@ -1480,9 +1502,20 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     local.folder("Work", "w", 5).bundle("Work/North", "n", 9);
     row.more_local(local);
     row.remote(remote);
-    const std::shared_ptr<SyncStateDatabase> state = state_with(row.records);
+    std::vector<SyncStateItem> records = row.records;
+    std::optional<SyncLibrary> library;
+    if (!row.trashed.empty()) {
+      library.emplace();
+      const std::shared_ptr<DataBundle> original = library->import_photo(library->make_folder("Work", "Work"), row.trashed);
+      ASSERT_TRUE(original) << row.name;
+      ASSERT_FALSE(original->set_deletion_timestamp(1700000000)) << row.name;
+      if (row.trashed_shares_id) local.at("Work/North")->mId = original->get_vnm_file()->id;
+      records.push_back(item(original->get_path().get_path_below(library->root(), "pool-test").to_string(), 5));
+    }
+    const std::shared_ptr<SyncStateDatabase> state = state_with(records);
     meet_before(*state, remote.tree(), row.met_before);
     SyncActionPool pool;
+    if (library) pool.set_library_root(library->root());
     pool.set_run_time(1000);
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
     const TwoWaySyncAction* push = nullptr;
