@@ -70,6 +70,8 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   last_edit_second_.assign(devices_.size(), 0);
   last_run_at_.assign(devices_.size(), 0);
   moved_out_of_sight_.assign(devices_.size(), {});
+  copied_since_run_.assign(devices_.size(), {});
+  copy_outlived_source_.assign(devices_.size(), {});
   seen_gone_.assign(devices_.size(), {});
   held_.assign(devices_.size(), {});
   live_.assign(devices_.size() + 1, {});
@@ -158,6 +160,9 @@ void SyncModel::user_step(int d) {
     for (const std::string& id : ids_below(d, path)) {
       user_deleted_[id].insert(d);
       ever_deleted_.insert(id);
+      const auto copy = copied_since_run_[d].find(id);
+      if (how == "delete" && copy != copied_since_run_[d].end() && !is_below(copy->second, path))
+        copy_outlived_source_[d].insert(id);
     }
     note(device.name + " deletes (" + how + ") " + path + ": " + edit(d, {how, path}));
   } else if (kind == 8 && !marked.empty()) {
@@ -357,6 +362,7 @@ void SyncModel::user_copy_bundle(int d) {
     const std::string picture = sibling_identity((devices_[d].library / side).to_string(), kAnnotation);
     if (!picture.empty() && !picked.value("id", "").empty()) user_copies_.push_back({d, picked["id"], picture});
   }
+  if (!error && !picked.value("id", "").empty()) copied_since_run_[d][picked["id"].get<std::string>()] = listed + " copy";
   note(devices_[d].name + "'s user copies " + path + " as " + copy + " in a file manager" + (error ? ": failed" : ""));
 }
 
@@ -449,6 +455,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   const RunOutcome outcome = run_of(d, with);
   last_run_second_[d] = now_second();
   last_run_at_[d] = ++runs_;
+  copied_since_run_[d].clear();
   std::string line = devices_[d].name + " syncs" + (vanish.empty() ? "" : " (" + vanish + " removed before its download)") +
                      ": " + (outcome.ok() ? "ok" : "'" + outcome.result + "'");
   for (const std::string& l : outcome.lines)

@@ -348,6 +348,12 @@ class SyncModel {
   int runs_ = 0;
   std::vector<int> last_run_at_;
   std::vector<std::set<std::string>> moved_out_of_sight_;
+  // Per device, the file manager's copies its user made since its last run
+  // (id: the copy's library path); and the ids whose source the user then
+  // deleted outright, the copy left (no trace of the source): the device can
+  // only take the copy for a new photo.
+  std::vector<std::map<std::string, std::string>> copied_since_run_;
+  std::vector<std::set<std::string>> copy_outlived_source_;
   // Per device, every id it held, and the paths it held each at with a title
   // of its own; the newest save of each id's annotation it held; and each
   // older copy's title it holds for an id, with whether it rightly took it:

@@ -665,6 +665,12 @@ const OnceFound kOnceFound[] = {
      "that device's user moved the photo into another folder: the device rightly took the server's copy for gone "
      "and pushed the photo at its new place, so that the server rightly held it twice until that copy read",
      3, 23},
+    {Backend::filesystem, 21596,
+     "(a fault of the model) a file manager's copy of a photo whose user then deleted the photo itself outright, "
+     "before the device's run, while the server folder that held the photo could not be listed: nothing the "
+     "device could read tied the copy to the photo, so it rightly pushed the copy as new, and the server held the "
+     "id twice until that folder read",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {

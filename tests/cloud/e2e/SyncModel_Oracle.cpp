@@ -620,7 +620,9 @@ void SyncModel::note_pushed_beside_unread(int d) {
   // when its user restores it: a copy another system moved since where no
   // run reads it is no proof the server still holds it. So does one that
   // rightly takes the server's copy for gone (moved where it never looks)
-  // while its library holds the photo changed or moved.
+  // while its library holds the photo changed or moved, or that only ever
+  // saw a file manager's copy whose source its user deleted outright before
+  // the run: nothing it can read ties the copy to the photo.
   const std::vector<std::string> unread = unread_dirs();
   const auto unread_place = [&](const std::string& path) { return below_any(path, unread); };
   std::map<std::string, std::vector<std::string>> on_server;
@@ -633,7 +635,7 @@ void SyncModel::note_pushed_beside_unread(int d) {
   for (const nlohmann::json& b : live_bundles(d)) {
     const std::string id = b["id"];
     auto it = on_server.find(id);
-    const bool let_go = seen_gone_[d].count(id) || moved_out_of_sight_[d].count(id);
+    const bool let_go = seen_gone_[d].count(id) || moved_out_of_sight_[d].count(id) || copy_outlived_source_[d].count(id);
     if (!let_go || it == on_server.end() || it->second.size() != 2) continue;
     const bool first_unread = unread_place(it->second[0]), second_unread = unread_place(it->second[1]);
     if (first_unread != second_unread &&
