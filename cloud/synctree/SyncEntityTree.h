@@ -75,6 +75,10 @@ class SyncEntityTree {
   // description (".ifd") at file, downloaded and parsed; empty when it
   // cannot be read or the name is neither.
   static std::optional<std::string> read_server_id(RemoteStorage& storage, const Path& file);
+  // Whether content, a listing of the server directory at server_path, shows
+  // a plain folder the sync may describe: no description, no annotation, no
+  // picture and no deletion mark.
+  static bool lists_plain_folder(const Path& server_path, const RemoteFolderContent& content);
 
   // Told (data bundles, folders, errors, pending folders) as the server scan goes on.
   using ScanProgressListeners = EventDispatcher<void(int, int, int, int)>;

@@ -575,6 +575,11 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   return result;
 }
 
+bool SyncEntityTree::lists_plain_folder(const Path& server_path, const RemoteFolderContent& content) {
+  const ListedFiles listed = classify_files(server_path, content);
+  return listed.descriptions == 0 && listed.annotations == 0 && listed.pictures.empty() && !listed.deletion_mark;
+}
+
 std::optional<std::string> SyncEntityTree::read_server_id(RemoteStorage& storage, const Path& file) {
   const std::string name = file.get_last_part();
   bool of_the_file = false;

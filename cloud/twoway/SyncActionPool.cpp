@@ -76,12 +76,14 @@ VNErrorPtr missing_annotation_error(const Path& server_folder) {
 // The server path of a photo inside the library folder that the plan pairs
 // with the server's entry of its id at another place, where this run leaves
 // the pair out (below a folder that cannot be read, or one the library
-// renamed to a name the sync keeps); empty when there is none. Deleted with
-// the folder, the photo would go into the deleted entries while the server
-// holds it.
+// renamed to a name the sync keeps), or where the pair failed or was left
+// out while the run went (its new place could not be pulled); empty when
+// there is none. Deleted with the folder, the photo would go into the
+// deleted entries while the server holds it.
 std::optional<Path> photo_left_inside(const std::vector<TwoWaySyncAction>& actions, const Path& folder) {
   for (const TwoWaySyncAction& inner : actions)
-    if (inner.mSkip && inner.mRemote && strictly_below(inner.mLocal, folder)) return inner.mRemote->mPath;
+    if ((inner.mSkip || !inner.mErrors.empty()) && inner.mRemote && strictly_below(inner.mLocal, folder))
+      return inner.mRemote->mPath;
   return std::nullopt;
 }
 
@@ -864,6 +866,10 @@ void SyncActionPool::apply_sync_access_rights(const CompanyAccessSnapshot& acces
     skip_below_remote_path(remote_path);
     if (local) skip_below_local_path(local->mPath);
   }
+}
+
+std::optional<Path> SyncActionPool::photo_left_inside(const Path& folder) const {
+  return ::photo_left_inside(mActions, folder);
 }
 
 void SyncActionPool::skip_below_remote_path(const Path& path) { skip_below(&TwoWaySyncAction::mRemote, path); }

@@ -69,6 +69,9 @@ class SyncActionPool {
   // only with "delete-local" on is a paired library folder deleted instead.
   // Does nothing unless user management is on.
   void apply_sync_access_rights(const CompanyAccessSnapshot& access, const TwoWaySyncerOptions& options);
+  // The server path of a photo inside the library folder whose move out of
+  // it the plan leaves out, or this run did not make; empty when none.
+  std::optional<Path> photo_left_inside(const Path& folder) const;
   // Skips the records whose remote (local) entity lies strictly below path.
   void skip_below_remote_path(const Path& path);
   void skip_below_local_path(const Path& path);

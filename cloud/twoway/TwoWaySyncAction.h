@@ -170,6 +170,9 @@ class TwoWaySyncAction {
   // parent, whose description is uploaded at once unless the server's
   // directory takes none.
   void pull_new_plain_folder(SyncActionPool& pool, RemoteStorage& storage, const Path& parent, const Path& root);
+  // Whether the server directory of the plain folder to pull still lists as
+  // one; the error in mErrors when not, or when it cannot be listed.
+  bool still_lists_plain_folder(SyncActionPool& pool, RemoteStorage& storage);
   // Writes a new folder's description into its server directory; false (and
   // the folder taken back) when the upload fails.
   bool upload_new_folder_description(SyncActionPool& pool, RemoteStorage& storage,

@@ -17,6 +17,7 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
+#include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/ImageLibrary.h"
@@ -68,6 +69,14 @@ void TwoWaySyncAction::do_delete_local(SyncActionPool& pool) {
   ImageLibrary* library = ImageLibrary::get_instance();
   const Path root = library ? library->get_root_directory() : Path();
   const Path full = Path::join(root, relative);
+  // The move of a photo out of the folder may have failed while the run
+  // went (its new place not pulled): it stays, and the folder with it.
+  if (mLocal->mType == SyncEntity::kTypeFolder)
+    if (const std::optional<Path> photo = pool.photo_left_inside(mLocal->mPath)) {
+      log_info(kActionTag, Logging::Sync, "delete local entity " + full.to_string() + " -> kept for " + photo->to_string());
+      mErrors.push_back(std::make_shared<VNError_Cloud_DeletionAwaitsMove>(mLocal->mPath.to_string(), photo->to_string(), true));
+      return;
+    }
   // A record below whose library place is empty is of an entry the library
   // moved out before a run could follow it: it is not deleted here, and
   // what the record tells (the server may hold it unread) still holds its

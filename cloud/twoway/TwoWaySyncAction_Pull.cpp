@@ -26,8 +26,10 @@
 #include "base/locks/VNError_CannotLockPath.h"
 #include "base/locks/VNLock.h"
 #include "base/logging/Logging.h"
+#include "cloud/storage/RemoteFolderContent.h"
 #include "cloud/storage/RemoteStorage.h"
 #include "cloud/sync/SyncStateDatabase.h"
+#include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
 #include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
@@ -478,6 +480,10 @@ bool TwoWaySyncAction::rename_for_pull(SyncActionPool& pool, const Path& root, P
 void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage& storage, const Path& parent,
                                              const Path& root) {
   log_info(kPullTag, Logging::Sync, "pull new, ProjectFolder without IFD");
+  // The tree may be an earlier run's cache, and another system may have made
+  // the directory a photo since: a description written beside its
+  // annotation would stop it until someone took one away.
+  if (!mRemote->mTakesNoDescription && !still_lists_plain_folder(pool, storage)) return;
   VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(parent, false);
   if (!opened.ok()) {
     log_error(kPullTag, Logging::Sync, "pull new, ProjectFolder without IFD -> failure (no parent)");
@@ -502,6 +508,18 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
   // describe: it is pulled, but nothing is written into it.
   if (!mRemote->mTakesNoDescription && !upload_new_folder_description(pool, storage, folder)) return;
   record_pulled_plain_folder(path);
+}
+
+bool TwoWaySyncAction::still_lists_plain_folder(SyncActionPool& pool, RemoteStorage& storage) {
+  const std::shared_ptr<RemoteFolderContent> content = storage.get_folder_content(mRemote->mPath);
+  if (content && !content->error && SyncEntityTree::lists_plain_folder(mRemote->mPath, *content)) return true;
+  log_error(kPullTag, Logging::Sync, "pull new " + mRemote->mPath.to_string() + " -> failure (no plain folder now)");
+  auto error = std::make_shared<VNError_Cloud_CannotDownloadFolder>(mRemote->mPath.to_string());
+  if (content && content->error) error->set_cause(content->error);
+  mErrors.push_back(error);
+  // What the directory holds now is read at the next run, folders below it with it.
+  pool.skip_below_remote_path(mRemote->mPath);
+  return false;
 }
 
 bool TwoWaySyncAction::upload_new_folder_description(SyncActionPool& pool, RemoteStorage& storage,

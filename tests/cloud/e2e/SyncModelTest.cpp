@@ -659,6 +659,12 @@ const OnceFound kOnceFound[] = {
      "the photo into a bundle whose annotation was away: the device pushed the copy as new beside the server's "
      "photo it could not read, which left one id twice on the server",
      3, 10},
+    {Backend::filesystem, 22536,
+     "a folder without description whose pull failed, which another system then made a photo by putting its "
+     "annotation back, with a folder moved into it: the next device took the folder from the cache and wrote a "
+     "description beside the annotation, so that the photo was never synced again; not writing it, the device "
+     "deleted the photo's old folder with the photo whose new place it could not pull",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "

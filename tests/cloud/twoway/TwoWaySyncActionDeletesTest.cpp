@@ -22,6 +22,7 @@
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/twoway/SyncActionPool.h"
+#include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
@@ -138,6 +139,42 @@ TEST_F(DeletesTest, ALocalDeleteGoesToTheDeletedEntriesAndComesBack) {
   EXPECT_TRUE(restored.value());
   EXPECT_EQ(entity.value()->get_deletion_timestamp(), 0);
 }
+
+// A photo in the folder that the server holds at another place, whose move
+// out of the folder failed while the run went (its new place could not be
+// pulled), or was left out by then, keeps the folder and itself.
+class MoveNotMadeTest : public TwoWayActionFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MoveNotMadeTest, ALocalDeleteWaitsForAPhotoWhoseMoveOutWasNotMade) {
+  const bool failed = GetParam();
+  SyncLibrary library;
+  std::string bundle_path;
+  remote.folder("Work", "w", 10).folder("Work/Moved", "m", 10).bundle("Work/Moved/Bridge", "b", 10);
+  plan_site_with_a_photo(*this, library, {"Work", "Work/Moved"}, bundle_path);
+  TwoWaySyncAction& folder = record_of("Site");
+  ASSERT_EQ(folder.mAction, SyncAction::DELETE_LOCAL);
+  TwoWaySyncAction& photo = record_of(bundle_path);
+  ASSERT_TRUE(photo.mRemote);
+  ASSERT_EQ(photo.mRemote->mPath.to_string(), "Work/Moved/Bridge");
+  if (failed) photo.mErrors.push_back(std::make_shared<VNError_InternalError>("no new place"));
+  else photo.mSkip = true;
+  const std::vector<std::string> recorded = state_paths(*state);
+
+  folder.do_delete_local(pool);
+  ASSERT_EQ(folder.mErrors.size(), 1u);
+  const auto* waits = dynamic_cast<const VNError_Cloud_DeletionAwaitsMove*>(folder.mErrors[0].get());
+  ASSERT_TRUE(waits) << folder.mErrors[0]->get_full_message();
+  EXPECT_EQ(waits->get_message(), VNError_Cloud_DeletionAwaitsMove("Site", "Work/Moved/Bridge", true).get_message());
+  VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity((library.root() / "Site").to_string(), 0);
+  ASSERT_TRUE(entity.ok());
+  EXPECT_EQ(entity.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(state_paths(*state), recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, MoveNotMadeTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "failed" : "left_out");
+                         });
 
 // A record below the deleted folder stays only where the library place is
 // surely empty (the library moved the entry out before a run followed it);

@@ -388,12 +388,25 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
     std::string name;
     int fail_upload_at;
     bool takes_no_description;  // the scan found loose pictures in it
+    // What another system put into the directory since the tree was read
+    // (the tree an earlier run's cache): "gone" takes the directory away.
+    std::string since = "";
   };
-  const Case cases[] = {{"upload fails", 1, false}, {"uploaded", 0, false}, {"takes no description", 0, true}};
+  const Case cases[] = {{"upload fails", 1, false},
+                        {"uploaded", 0, false},
+                        {"takes no description", 0, true},
+                        {"an annotation since", 0, false, "annotation.vnm"},
+                        {"an annotation of another name since", 0, false, "P2 copy.VNM"},
+                        {"another system's description since", 0, false, "project.ifd"},
+                        {"a picture since", 0, false, "image.jpg"},
+                        {"gone since", 0, false, "gone"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all((sandbox.server() / "Plain").to_string());
     fs::create_directories((sandbox.server() / "Plain").to_string());
+    if (c.since == "gone") fs::remove_all((sandbox.server() / "Plain").to_string());
+    else if (!c.since.empty()) write_text_file(sandbox.server() / "Plain" / c.since, "theirs");
+    const std::vector<std::string> on_server = walk_tree(sandbox.server() / "Plain", true);
     fs::remove_all((root() / "Plain").to_string());  // an earlier case's pull
     const std::vector<std::string> before = walk_tree(root(), true);
     SyncTreeBuilder l, r;
@@ -410,13 +423,18 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
     records.clear();
     pull.execute(p, r.tree());
     counting->fail_upload_at = 0;
-    if (c.fail_upload_at) {
+    if (c.fail_upload_at || !c.since.empty()) {
+      // Not pulled, and nothing written beside what the directory holds now.
       ASSERT_EQ(pull.mErrors.size(), 1u);
       auto* error = dynamic_cast<const VNError_Cloud_CannotDownloadFolder*>(pull.mErrors[0].get());
       ASSERT_TRUE(error);
-      EXPECT_EQ(error->causes.size(), 1u);
+      EXPECT_EQ(error->causes.size(), c.since.empty() || c.since == "gone" ? 1u : 0u);
       EXPECT_EQ(walk_tree(root(), true), before);
       EXPECT_FALSE(state->find_item_by_remote_path(Path("Plain")));
+      if (!c.since.empty()) {
+        EXPECT_TRUE(counting->uploads.empty());
+        EXPECT_EQ(walk_tree(sandbox.server() / "Plain", true), on_server);
+      }
     } else {
       ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
       VNResult<std::shared_ptr<ProjectFolder>> made = ProjectFolder::open(root() / "Plain", false);
