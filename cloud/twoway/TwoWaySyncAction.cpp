@@ -96,6 +96,13 @@ void TwoWaySyncAction::decide(const TwoWaySyncerOptions& options) {
     // The server's version is taken, the local one kept as a conflict copy.
     else if (l == SyncEntityChange::MODIFIED && r == SyncEntityChange::MODIFIED && !mLocal->mPath.empty())
       set(SyncAction::PULL_UPDATE, SyncActionDanger::CONFLICT);
+    // Nor is one photo of one time under two titles one version: two edits
+    // within that second that no record tells apart (both sides renamed
+    // since, say). Taken for one, the pair would be recorded as synced and
+    // stay apart for good.
+    else if (mLocal->mType == SyncEntity::kTypeDataBundle && mRemote->mType == SyncEntity::kTypeDataBundle &&
+             mLocal->mTitle != mRemote->mTitle && !mLocal->mPath.empty())
+      set(SyncAction::PULL_UPDATE, SyncActionDanger::CONFLICT);
     else set(SyncAction::NOP, SyncActionDanger::SAFE);
     if (mLocal->mPath.empty()) mDanger = SyncActionDanger::UPDATE;
   }

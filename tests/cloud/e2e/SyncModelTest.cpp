@@ -665,6 +665,12 @@ const OnceFound kOnceFound[] = {
      "description beside the annotation, so that the photo was never synced again; not writing it, the device "
      "deleted the photo's old folder with the photo whose new place it could not pull",
      3, 24},
+    {Backend::filesystem, 22765,
+     "a photo retitled on the server and edited on a device within one second, while another system renamed its "
+     "server folder and the device's user renamed the folder to a name the sync keeps and back to another: no "
+     "record tied either side, both versions carried one time, and the run took them for one, so that the two "
+     "stayed apart for good",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -1994,6 +1995,47 @@ TEST_P(Scenario, AnotherPhotoPutInAPhotosPlaceWithinItsSecondIsPulledEverywhere)
     each_once(snapshot(d->library), d->name);
     EXPECT_FALSE(holds_title(*this, *d, "One")) << d->name;
   }
+  each_once(snapshot(server_tree), "server");
+}
+
+// A photo retitled in a library and on the server within one second, while
+// that library's user renamed its folder in a file manager and another
+// system renamed the server's: no record ties either side, and both carry
+// one time. Every device ends with both versions, the library's as a copy.
+TEST_P(Scenario, APhotoRetitledOnBothSidesWithinOneSecondAndNoRecordKeepsBothVersions) {
+  const std::string south = add(a, "Site", "South");
+  expect_synced(a);
+  expect_synced(b);
+  EXPECT_EQ(edit(b, {"title", south, "Mine"}), "");
+  const auto read_json = [](const Path& file) {
+    std::ifstream in(file.to_string(), std::ios::binary);
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+    return text.ok() ? nlohmann::json::parse(text.value()) : nlohmann::json();
+  };
+  const nlohmann::json mine = read_json(b.library / south / "annotation.vnm");
+  ASSERT_TRUE(mine.contains("last-modification"));
+  fs::rename((b.library / "Site").to_string(), (b.library / "Place").to_string());
+  fs::rename((server_tree / "Site").to_string(), (server_tree / "There").to_string());
+  const Path theirs = server_tree / "There" / Path(south).get_last_part() / "annotation.vnm";
+  nlohmann::json document = read_json(theirs);
+  ASSERT_FALSE(document.is_null());
+  document["image"]["title"] = "Theirs";
+  document["last-modification"] = mine["last-modification"];
+  std::ofstream(theirs.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump();
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+  // The server's version under its title, the library's under its own as a copy.
+  const auto each_once = [](const nlohmann::json& bundles, const std::string& where) {
+    const auto titled = [&](const std::function<bool(const std::string&)>& is) {
+      return std::count_if(bundles.begin(), bundles.end(), [&](const nlohmann::json& e) { return is(e["title"]); });
+    };
+    EXPECT_EQ(titled([](const std::string& t) { return t == "Theirs"; }), 1) << where;
+    EXPECT_EQ(titled([](const std::string& t) { return t.rfind("Mine", 0) == 0 && t != "Mine"; }), 1) << where;
+    EXPECT_EQ(bundles.size(), 2u) << where;
+  };
+  for (const Device* d : {&a, &b}) each_once(snapshot(d->library), d->name);
   each_once(snapshot(server_tree), "server");
 }
 

@@ -144,6 +144,7 @@ TEST(TwoWaySyncAction, TheDecisionTable) {
     A action;
     D danger;
     bool skip_keep, skip_delete;  // mSkip with the delete options off, and on
+    bool other_titles = false;    // the two sides' photos carry titles of their own
   };
   const Case cases[] = {
       {C::NA, C::NA, 0, 0, false, A::NOP, D::SAFE, false, false},
@@ -171,6 +172,10 @@ TEST(TwoWaySyncAction, TheDecisionTable) {
       {C::MODIFIED, C::MODIFIED, 2, 2, false, A::PULL_UPDATE, D::CONFLICT, false, false},
       {C::MODIFIED, C::NEW, 3, 2, true, A::PUSH_UPDATE, D::UPDATE, false, false},
       {C::NEW, C::NEW, 2, 2, true, A::NOP, D::UPDATE, false, false},
+      // One time under two titles is two edits within that second, as above.
+      {C::NEW, C::NEW, 2, 2, false, A::PULL_UPDATE, D::CONFLICT, false, false, true},
+      {C::NEW, C::MODIFIED, 2, 2, false, A::PULL_UPDATE, D::CONFLICT, false, false, true},
+      {C::NEW, C::NEW, 3, 2, false, A::PUSH_UPDATE, D::CONFLICT, false, false, true},
   };
   for (const Case& c : cases) {
     for (bool delete_on : {false, true}) {
@@ -180,6 +185,8 @@ TEST(TwoWaySyncAction, TheDecisionTable) {
       const std::string path = c.roots ? "" : "a";
       local.at(path)->mTimestamp = c.local_ts;
       remote.at(path)->mTimestamp = c.remote_ts;
+      local.at(path)->mTitle = "South";
+      remote.at(path)->mTitle = c.other_titles ? "T6" : "South";
       TwoWaySyncAction action(c.local == C::NA || c.local == C::DELETED ? nullptr : local.at(path),
                               c.remote == C::NA || c.remote == C::DELETED ? nullptr : remote.at(path), nullptr);
       action.mLocalChange = c.local;
@@ -187,7 +194,7 @@ TEST(TwoWaySyncAction, TheDecisionTable) {
       action.decide(options(delete_on, delete_on));
       const std::string name = std::to_string(static_cast<int>(c.local)) + "/" +
                                std::to_string(static_cast<int>(c.remote)) + (c.roots ? " roots" : "") +
-                               (delete_on ? " delete on" : "");
+                               (c.other_titles ? " other titles" : "") + (delete_on ? " delete on" : "");
       EXPECT_EQ(action.mAction, c.action) << name;
       EXPECT_EQ(action.mDanger, c.danger) << name;
       EXPECT_EQ(action.mSkip, delete_on ? c.skip_delete : c.skip_keep) << name;
