@@ -100,8 +100,7 @@ void TwoWaySyncAction::decide(const TwoWaySyncerOptions& options) {
     // within that second that no record tells apart (both sides renamed
     // since, say). Taken for one, the pair would be recorded as synced and
     // stay apart for good.
-    else if (mLocal->mType == SyncEntity::kTypeDataBundle && mRemote->mType == SyncEntity::kTypeDataBundle &&
-             mLocal->mTitle != mRemote->mTitle && !mLocal->mPath.empty())
+    else if (retitled_on_either_side() && !mLocal->mPath.empty())
       set(SyncAction::PULL_UPDATE, SyncActionDanger::CONFLICT);
     else set(SyncAction::NOP, SyncActionDanger::SAFE);
     if (mLocal->mPath.empty()) mDanger = SyncActionDanger::UPDATE;
@@ -109,6 +108,14 @@ void TwoWaySyncAction::decide(const TwoWaySyncerOptions& options) {
   if ((mAction == SyncAction::DELETE_LOCAL && !options.delete_local) ||
       (mAction == SyncAction::DELETE_REMOTE && !options.delete_remote))
     mSkip = true;
+}
+
+bool TwoWaySyncAction::retitled_on_either_side() const {
+  if (mLocal->mType != SyncEntity::kTypeDataBundle || mRemote->mType != SyncEntity::kTypeDataBundle) return false;
+  if (mLocal->mTitle == mRemote->mTitle) return false;
+  // A title that only repeats its directory's name tells of no edit: a file
+  // manager's rename, the push's spelling of a name, a photo without one.
+  return mLocal->mTitle != mLocal->mPath.get_last_part() || mRemote->mTitle != mRemote->mPath.get_last_part();
 }
 
 std::shared_ptr<SyncEntity> TwoWaySyncAction::get_subject_entity() const {

@@ -106,6 +106,8 @@ class TwoWaySyncAction {
   std::string mConflictCopy;            // title of the conflict copy the action made; empty: none
 
  private:
+  // Whether both sides are bundles under titles of their own, other than each other's.
+  bool retitled_on_either_side() const;
   std::shared_ptr<SyncStateDatabase> state_;  // the run's, given at construction
 
   // The run's sync state; without one (the run had no key) a soft assertion
