@@ -897,10 +897,15 @@ bool SyncModel::foreign_nesting() {
   const std::string folder = damaged ? identity_of((scenario_.server_tree / chain).to_string()) : "";
   const std::string file = damaged ? identity_of(description.to_string()) : "";
   const Path path = scenario_.server_tree / top;
+  const std::string top_identity = identity_of(path.to_string());
   // A user may have moved photos into the chain since: they go with it. A
-  // user's move of a folder of the chain took the damaged description along.
-  undo_.push_back({"server: remove " + top, [this, path, folder, file] {
-                     remove_server_tree(path);
+  // user's move of a folder of the chain took the damaged description along,
+  // and a user's rename of its top took the chain to the new name.
+  undo_.push_back({"server: remove " + top, [this, path, top_identity, folder, file] {
+                     const fs::path renamed = find_server_dir([&](const fs::path& d) {
+                       return identity_of(d) == top_identity && fs::is_directory(d / "d");
+                     });
+                     remove_server_tree(renamed.empty() ? path : Path(renamed.string()));
                      if (folder.empty()) return;
                      const fs::path at = find_server_dir([&](const fs::path& d) {
                        return identity_of(d) == folder && identity_of(d / kDescription) == file &&

@@ -671,6 +671,11 @@ const OnceFound kOnceFound[] = {
      "record tied either side, both versions carried one time, and the run took them for one, so that the two "
      "stayed apart for good",
      3, 24},
+    {Backend::filesystem, 24767,
+     "(a fault of the model) a chain of folders nested too deep on the server whose top a device's user renamed: "
+     "the clean-up removed the chain by its old name, so that every run rightly named the folder too deep at the "
+     "new one",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "
