@@ -771,11 +771,16 @@ bool SyncModel::foreign_unlistable_folder() {
   const std::string identity = identity_of(path.to_string());
   chmod(path.to_string().c_str(), 0311);
   const std::string key = identity.empty() ? folder : identity;
+  // A folder that cannot be listed already stays dark since it went dark:
+  // the devices have met it so since.
+  const bool already_dark = dark_.count(key) != 0;
   DarkFolder& dark = dark_[key];
   dark.path = folder;
-  dark.made = runs_;
-  for (size_t d = 0; d < devices_.size(); ++d)
-    if (!fs::is_directory((devices_[d].library / folder).to_string())) dark.never_synced.insert(d);
+  if (!already_dark) {
+    dark.made = runs_;
+    for (size_t d = 0; d < devices_.size(); ++d)
+      if (!fs::is_directory((devices_[d].library / folder).to_string())) dark.never_synced.insert(d);
+  }
   // Permissions bind neither root nor the devices that run as root (Apache
   // runs as a user of its own): the devices are told the folder instead.
   std::string inode;

@@ -676,6 +676,12 @@ const OnceFound kOnceFound[] = {
      "the clean-up removed the chain by its old name, so that every run rightly named the folder too deep at the "
      "new one",
      3, 24},
+    {Backend::filesystem, 25245,
+     "(a fault of the model) a server folder that could not be listed, renamed by another system, then made "
+     "unlistable once more: the model took it for dark only since then, so that a device that had met it dark "
+     "before rightly deleted a folder another system moved into it since, and the model called that a deletion "
+     "no user made",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "
