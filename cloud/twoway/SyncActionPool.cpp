@@ -385,10 +385,12 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   // server's then comes as new. Taken for the record's, it would go as
   // deleted from the server, a photo the library never held.
   std::unordered_map<std::string, std::shared_ptr<const SyncEntity>> lone_local;
-  for (const std::shared_ptr<SyncEntity>& l : local) lone_local.emplace(l->mPath.to_string(), l);
+  if (state && !remote.empty())
+    for (const std::shared_ptr<SyncEntity>& l : local) lone_local.emplace(l->mPath.to_string(), l);
   for (std::shared_ptr<SyncEntity>& l : local) result.emplace_back(std::move(l), nullptr, state);
   for (std::shared_ptr<SyncEntity>& r : remote) {
-    const std::optional<SyncStateItem> item = state ? state->find_item_by_remote_path(r->mPath) : std::nullopt;
+    const std::optional<SyncStateItem> item =
+        lone_local.empty() ? std::nullopt : state->find_item_by_remote_path(r->mPath);
     const auto namesake = item ? lone_local.find(item->path.to_string()) : lone_local.end();
     const bool another = namesake != lone_local.end() && namesake->second->mTimestamp == item->mod_time &&
                          !namesake->second->mId.empty() && !r->mId.empty() && namesake->second->mId != r->mId;

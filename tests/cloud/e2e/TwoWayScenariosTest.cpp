@@ -1962,6 +1962,13 @@ TEST_P(Scenario, AFolderGoneFromAServerFolderThatReadsAsAPhotoAgainIsGoneEverywh
   EXPECT_FALSE(fs::exists((moved / "Plain").to_string()));
 }
 
+// The annotation document at path, as stored.
+nlohmann::json annotation_at(const Path& path) {
+  const std::string stored = fs_read_text(path);
+  VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+  return text.ok() ? nlohmann::json::parse(text.value(), nullptr, false) : nlohmann::json();
+}
+
 // Another system puts another photo in a synced photo's place, its
 // annotation of the very second the devices synced: it is a photo of its
 // own, pulled by every device and kept on the server, while the one it
@@ -1973,11 +1980,8 @@ TEST_P(Scenario, AnotherPhotoPutInAPhotosPlaceWithinItsSecondIsPulledEverywhere)
   expect_synced(b);
   const Path annotation = server_tree / one / "annotation.vnm";
   {
-    std::ifstream in(annotation.to_string(), std::ios::binary);
-    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
-    ASSERT_TRUE(text.ok());
-    nlohmann::json document = nlohmann::json::parse(text.value());
+    nlohmann::json document = annotation_at(annotation);
+    ASSERT_TRUE(document.is_object());
     document["id"] = "Othr-Phot-oPut-Ther-eSam-eSec";
     document["image"]["title"] = "Other";
     std::ofstream(annotation.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump();
@@ -2007,19 +2011,13 @@ TEST_P(Scenario, APhotoRetitledOnBothSidesWithinOneSecondAndNoRecordKeepsBothVer
   expect_synced(a);
   expect_synced(b);
   EXPECT_EQ(edit(b, {"title", south, "Mine"}), "");
-  const auto read_json = [](const Path& file) {
-    std::ifstream in(file.to_string(), std::ios::binary);
-    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
-    return text.ok() ? nlohmann::json::parse(text.value()) : nlohmann::json();
-  };
-  const nlohmann::json mine = read_json(b.library / south / "annotation.vnm");
+  const nlohmann::json mine = annotation_at(b.library / south / "annotation.vnm");
   ASSERT_TRUE(mine.contains("last-modification"));
   fs::rename((b.library / "Site").to_string(), (b.library / "Place").to_string());
   fs::rename((server_tree / "Site").to_string(), (server_tree / "There").to_string());
   const Path theirs = server_tree / "There" / Path(south).get_last_part() / "annotation.vnm";
-  nlohmann::json document = read_json(theirs);
-  ASSERT_FALSE(document.is_null());
+  nlohmann::json document = annotation_at(theirs);
+  ASSERT_TRUE(document.is_object());
   document["image"]["title"] = "Theirs";
   document["last-modification"] = mine["last-modification"];
   std::ofstream(theirs.to_string(), std::ios::binary | std::ios::trunc) << " " << document.dump();
@@ -2301,13 +2299,6 @@ TEST_P(Scenario, APhotoMovedIntoABundleWhoseAnnotationWentBeforeStays) {
   remove_server_cache(server_tree);
   next_second();
   expect_runs_keep(*this, {&b, &b}, k, "'" + k + "' is kept until it can be read.");
-}
-
-// The annotation document at path, as stored.
-nlohmann::json annotation_at(const Path& path) {
-  const std::string stored = fs_read_text(path);
-  VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
-  return text.ok() ? nlohmann::json::parse(text.value(), nullptr, false) : nlohmann::json();
 }
 
 // Another system moves a synced photo into another folder and empties its
