@@ -25,6 +25,7 @@ SysCalls SysCalls::real() {
   t.open = [](const char* p, int flags, mode_t mode) { return ::open(p, flags, mode); };
   t.read = [](int fd, void* b, size_t n) { return ::read(fd, b, n); };
   t.write = [](int fd, const void* b, size_t n) { return ::write(fd, b, n); };
+  t.pwrite = [](int fd, const void* b, size_t n, off_t at) { return ::pwrite(fd, b, n, at); };
   t.copy_file_range = [](int in, int out, size_t n) { return ::copy_file_range(in, nullptr, out, nullptr, n, 0); };
   t.fsync = [](int fd) { return ::fsync(fd); };
   t.syncfs = [](int fd) { return ::syncfs(fd); };

@@ -15,6 +15,8 @@ class SysCalls {
   std::function<int(const char* path, int flags, mode_t mode)> open;
   std::function<ssize_t(int fd, void* buffer, size_t count)> read;
   std::function<ssize_t(int fd, const void* buffer, size_t count)> write;
+  // write at offset (bytes from the file's start), leaving the current offset.
+  std::function<ssize_t(int fd, const void* buffer, size_t count, off_t offset)> pwrite;
   // In-kernel copy of count bytes from the current offset of in to that of out.
   std::function<ssize_t(int in, int out, size_t count)> copy_file_range;
   std::function<int(int fd)> fsync;

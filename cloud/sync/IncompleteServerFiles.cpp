@@ -6,6 +6,7 @@
 #include "base/core/CrashLog.h"
 #include "base/core/Digest.h"
 #include "base/files/FileIO.h"
+#include "base/files/RewrittenFile.h"
 #include "base/files/StoredTextCodec.h"
 #include "base/json/JsonParser.h"
 #include "base/platform/AppDirectories.h"
@@ -24,6 +25,8 @@ std::mutex g_incomplete_mutex;
 std::shared_ptr<IncompleteServerFiles> g_incomplete_list;
 // The storage the open list belongs to.
 std::shared_ptr<RemoteStorage> g_incomplete_storage;
+// The open list's file while it is open (absent without a storage identity).
+std::unique_ptr<RewrittenFile> g_incomplete_file;
 
 std::shared_ptr<IncompleteServerFiles> open_incomplete_list() {
   std::lock_guard<std::mutex> lock(g_incomplete_mutex);
@@ -64,10 +67,12 @@ void IncompleteServerFiles::open(std::shared_ptr<RemoteStorage> storage) {
   auto list = std::make_shared<IncompleteServerFiles>();
   // Half a damaged list is worse than none: an entry read wrong could name
   // something that is no unfinished upload.
-  if (read_from(*list, get_incomplete_server_files_file(storage))) list->entries.clear();
+  const std::optional<Path> path = get_incomplete_server_files_file(storage);
+  if (read_from(*list, path)) list->entries.clear();
   std::lock_guard<std::mutex> lock(g_incomplete_mutex);
   g_incomplete_list = std::move(list);
   g_incomplete_storage = std::move(storage);
+  g_incomplete_file = path ? std::make_unique<RewrittenFile>(*path) : nullptr;
 }
 
 void IncompleteServerFiles::add(const std::string& path) {
@@ -75,18 +80,16 @@ void IncompleteServerFiles::add(const std::string& path) {
   soft_assert(list != nullptr, "IncompleteServerFiles", "235983475934");
   if (!list) return;
   list->entries.push_back(path);
-  std::shared_ptr<RemoteStorage> storage;
-  {
-    std::lock_guard<std::mutex> lock(g_incomplete_mutex);
-    storage = g_incomplete_storage;
-  }
   // In the file before the folder is made: a run killed before its end leaves
   // the folder to this list, the only proof that it is an upload of ours. The
   // page cache outlives a killed process, so the write does not wait for the
   // disk (a wait per pushed bundle); a power cut costs at most the proof of
   // the folders made since the last open, which then stand named. A failed
   // write costs that proof only; close writes the list again and waits.
-  (void)write_to(*list, get_incomplete_server_files_file(storage), FileSync::later);
+  std::lock_guard<std::mutex> lock(g_incomplete_mutex);
+  if (!g_incomplete_file) return;
+  VNResult<std::vector<uint8_t>> bytes = encoded(*list);
+  if (bytes.ok()) (void)g_incomplete_file->write(bytes.value()).get_error();
 }
 
 void IncompleteServerFiles::remove(const std::string& path) {
@@ -141,10 +144,11 @@ void IncompleteServerFiles::close() {
     g_incomplete_list.reset();
     storage = std::move(g_incomplete_storage);
     g_incomplete_storage.reset();
+    g_incomplete_file.reset();
   }
   // A list that is not written costs leftover temporary folders, which then
   // stand named on the server until somebody removes them.
-  if (list) (void)write_to(*list, get_incomplete_server_files_file(storage), FileSync::now);
+  if (list) (void)write_to(*list, get_incomplete_server_files_file(storage));
 }
 
 std::vector<std::string> IncompleteServerFiles::entries_of_open_list() {
@@ -187,11 +191,10 @@ VNErrorPtr IncompleteServerFiles::read_bytes(IncompleteServerFiles& list, const 
 }
 
 VNErrorPtr IncompleteServerFiles::write(const IncompleteServerFiles& list) {
-  return write_to(list, get_current_incomplete_server_files_file(), FileSync::now);
+  return write_to(list, get_current_incomplete_server_files_file());
 }
 
-VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, const std::optional<Path>& path,
-                                           FileSync sync) {
+VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, const std::optional<Path>& path) {
   // Without a storage identity there is no file of this storage to write.
   if (!path) return nullptr;
   if (list.entries.empty()) {
@@ -205,6 +208,14 @@ VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, co
     error->set_cause(cause);
     return error;
   };
+  auto bytes = encoded(list);
+  if (!bytes.ok()) return failed(bytes.get_error());
+  auto written = LocalFile::overwrite(*path, bytes.value());
+  if (!written.ok()) return failed(written.get_error());
+  return nullptr;
+}
+
+VNResult<std::vector<uint8_t>> IncompleteServerFiles::encoded(const IncompleteServerFiles& list) {
   // A server path need not be UTF-8: such a one also in its bytes form.
   std::string text = "{\"entries\":[";
   for (size_t i = 0; i < list.entries.size(); ++i) {
@@ -213,9 +224,5 @@ VNErrorPtr IncompleteServerFiles::write_to(const IncompleteServerFiles& list, co
     text += '}';
   }
   text += "],\"version\":1}";
-  auto bytes = StoredTextCodec::encode(text, 0);
-  if (!bytes.ok()) return failed(bytes.get_error());
-  auto written = LocalFile::overwrite(*path, bytes.value(), sync);
-  if (!written.ok()) return failed(written.get_error());
-  return nullptr;
+  return StoredTextCodec::encode(text, 0);
 }

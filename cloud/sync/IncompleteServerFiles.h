@@ -11,13 +11,13 @@
 
 #include "base/core/Path.h"
 #include "base/core/VNError.h"
+#include "base/core/VNResult.h"
 
 // The start of the temporary name of a server folder while its files are
 // uploaded; only entries named so are ever deleted from the server.
 extern const char* const kIncompleteUploadPrefix;
 
 class RemoteStorage;
-enum class FileSync;
 
 // md5_hex of storage's id; absent when it is empty or has no id.
 std::optional<std::string> get_storage_id_hash(const std::shared_ptr<RemoteStorage>& storage);
@@ -36,8 +36,8 @@ class IncompleteServerFiles {
   // its deletions and its file are that storage's until close.
   static void open(std::shared_ptr<RemoteStorage> storage);
   // Appends a server path to the open list and writes the list to its file
-  // at once, before the caller makes the folder, without waiting for the
-  // disk (reported when none is open).
+  // at once, before the caller makes the folder, in place and without
+  // waiting for the disk (RewrittenFile; reported when none is open).
   static void add(const std::string& path);
   // Removes every entry equal to path from the open list (reported when none is open).
   static void remove(const std::string& path);
@@ -67,6 +67,7 @@ class IncompleteServerFiles {
  private:
   // read and write on the file at path (absent: no storage identity).
   static VNErrorPtr read_from(IncompleteServerFiles& list, const std::optional<Path>& path);
-  static VNErrorPtr write_to(const IncompleteServerFiles& list, const std::optional<Path>& path,
-                             FileSync sync);
+  static VNErrorPtr write_to(const IncompleteServerFiles& list, const std::optional<Path>& path);
+  // The file bytes of list.
+  static VNResult<std::vector<uint8_t>> encoded(const IncompleteServerFiles& list);
 };

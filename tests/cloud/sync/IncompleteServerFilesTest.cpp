@@ -44,8 +44,15 @@ TEST(IncompleteServerFiles, TheFileOfTheStorageHoldsTheListInOrder) {
             (std::vector<std::string>{"a/" + kTmp, "b/" + kTmp, "a/" + kTmp, "x/tmp"}));
   IncompleteServerFiles::remove("a/" + kTmp);
   EXPECT_EQ(IncompleteServerFiles::entries_of_open_list(), (std::vector<std::string>{"b/" + kTmp, "x/tmp"}));
+  // Written over the longer list of the last close: a run killed now leaves
+  // the open list, and nothing of the old one.
+  IncompleteServerFiles::add("c/" + kTmp);
+  IncompleteServerFiles on_disk;
+  ASSERT_EQ(IncompleteServerFiles::read(on_disk), nullptr);
+  EXPECT_EQ(on_disk.entries, (std::vector<std::string>{"b/" + kTmp, "x/tmp", "c/" + kTmp}));
   IncompleteServerFiles::remove("b/" + kTmp);
   IncompleteServerFiles::remove("x/tmp");
+  IncompleteServerFiles::remove("c/" + kTmp);
   IncompleteServerFiles::close();
   EXPECT_FALSE(fs_exists(list_file(sandbox)));
   IncompleteServerFiles::open();
