@@ -224,6 +224,9 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_CopyGivenNewId", "'{0}' is a copy of '{1}' in this library; it now syncs as a photo of its own."},
     {"Cloud_PushHeldBack",
      "'{0}' is not pushed: the server holds the same photo at '{1}', which is not synced; '{0}' is kept here until then."},
+    {"Cloud_PullHeldBack",
+     "'{0}' on the server is not pulled: this library holds the same photo at '{1}', which is not synced; '{0}' stays "
+     "on the server until then."},
     {"Cloud_ServerCopyGivenNewId", "The server's '{0}' is a copy of '{1}' there; it now syncs as a photo of its own."},
     {"Cloud_KindChangeHeldBackOnServer",
      "'{0}' stands on the server as the other kind of entry, without an id of its own; '{0}' is kept until it reads "

@@ -27,6 +27,7 @@
 #include "cloud/twoway/DeletionProof.h"
 #include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
+#include "cloud/twoway/VNError_Cloud_PullHeldBack.h"
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
@@ -203,6 +204,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   skip_unreadable_and_reserved(state);
   meet_error_entities(local, remote, state);
   hold_back_pushes_the_server_holds(local, remote, state);
+  hold_back_pulls_the_library_holds();
   hold_back_unproven_deletions(local, remote, state);
   delete_folders_after_what_moves_out();
 }
@@ -949,6 +951,31 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
     // Its new folder, pushed empty, would give the server a second folder
     // of what it may hold unread (a folder renamed here, moved there).
     hold_back_folders_of_waiting({action.mLocal->mPath}, &TwoWaySyncAction::mLocal, error);
+  }
+}
+
+void SyncActionPool::hold_back_pulls_the_library_holds() {
+  // A library bundle paired by its record with a server entry that cannot be
+  // read now is still this library's photo of its id. Another system may have
+  // renamed the server's photo while a newcomer took its old name: pulled as
+  // new from there, the photo would stand twice in the library. It waits
+  // until the unreadable entry reads and the two pair.
+  std::unordered_map<std::string, Path> paired_with_unreadable;
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mLocal && action.mRemote && action.mRemote->mListError && !action.mLocal->mListError &&
+        action.mLocal->mType == SyncEntity::kTypeDataBundle && !action.mLocal->mId.empty())
+      paired_with_unreadable.emplace(action.mLocal->mId, action.mLocal->mPath);
+  if (paired_with_unreadable.empty()) return;
+  for (TwoWaySyncAction& action : mActions) {
+    if (action.mSkip || action.mAction != SyncAction::PULL_NEW || action.mLocal || !action.mRemote) continue;
+    if (action.mRemote->mType != SyncEntity::kTypeDataBundle || action.mRemote->mId.empty()) continue;
+    const auto held = paired_with_unreadable.find(action.mRemote->mId);
+    if (held == paired_with_unreadable.end()) continue;
+    const VNErrorPtr error =
+        std::make_shared<VNError_Cloud_PullHeldBack>(action.mRemote->mPath.to_string(), held->second.to_string());
+    skip_record_and_below(action, error);
+    // Its new folder, pulled empty, would stand in the library for nothing.
+    hold_back_folders_of_waiting({action.mRemote->mPath}, &TwoWaySyncAction::mRemote, error);
   }
 }
 

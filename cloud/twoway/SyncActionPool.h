@@ -189,6 +189,9 @@ class SyncActionPool {
                            const std::shared_ptr<SyncStateDatabase>& state);
   void hold_back_pushes_the_server_holds(const SyncEntityTree& local, const SyncEntityTree& remote,
                                          const std::shared_ptr<SyncStateDatabase>& state);
+  // A server bundle pulled as new while this library holds its id at a
+  // bundle paired with a server entry that cannot be read waits, named.
+  void hold_back_pulls_the_library_holds();
   void delete_folders_after_what_moves_out();
   // Every deletion of an entry because it is absent on the other side goes
   // through here: one without proof (DeletionProof) is skipped with what

@@ -682,6 +682,12 @@ const OnceFound kOnceFound[] = {
      "before rightly deleted a folder another system moved into it since, and the model called that a deletion "
      "no user made",
      3, 24},
+    {Backend::filesystem, 24587,
+     "a file manager's copy of a photo, given an id of its own and pushed, which another system renamed on the "
+     "server to a name that is not UTF-8 while another device's copy took the freed name and lost its "
+     "annotation there: the device, whose copy the record paired with that unreadable entry, pulled its own "
+     "photo from the new name and held the id twice",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "

@@ -3689,6 +3689,40 @@ TEST_P(Scenario, ACopyOfAPhotoDeletedHereWaitsWhileTheServerMayHoldItUnread) {
     EXPECT_EQ(copies_of(*this, tree, id).size(), 1u) << tree.to_string();
 }
 
+// Another system renames a synced photo on the server while a picture alone
+// takes its old name there: each device's photo stays paired with that
+// unreadable entry by its record, and the renamed photo, of the same id,
+// waits, named, instead of standing twice in the library. Once the picture
+// goes, the photo follows the rename, once in every tree.
+TEST_P(Scenario, APhotoRenamedOnTheServerWhileItsOldNameCannotBeReadIsNotPulledTwice) {
+  const std::string hut = add(a, "Work", "Hut");
+  const std::string id = id_titled(snapshot(a.library), "Hut");
+  expect_synced(a);
+  expect_synced(b);
+  const Path old_place = server_tree / hut;
+  const Path renamed = server_tree / "Work/Renamed";
+  fs::rename(old_place.to_string(), renamed.to_string());
+  fs::create_directory(old_place.to_string());
+  fs::copy((renamed / "image.jpg").to_string(), (old_place / "image.jpg").to_string());
+  give_to_server(server_tree, old_place);
+  remove_server_cache(server_tree);
+  next_second();
+  const std::string said =
+      "'Work/Renamed' on the server is not pulled: this library holds the same photo at '" + hut + "'";
+  for (const Device* d : {&a, &b, &a}) {
+    const RunOutcome r = sync(*d);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+    EXPECT_EQ(copies_of(*this, d->library, id).size(), 1u) << d->name << ": " << describe(r);
+  }
+  fs::remove_all(old_place.to_string());
+  remove_server_cache(server_tree);
+  next_second();
+  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Work/Renamed|Hut"}) << tree.to_string();
+}
+
 // Another system's copy of a synced server bundle beside it: the first run
 // to meet it gives the copy an id of its own on the server, named once, and
 // every device then holds each id once; the source keeps its id.

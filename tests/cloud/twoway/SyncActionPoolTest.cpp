@@ -25,6 +25,7 @@
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_DeletionAwaitsMove.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
+#include "cloud/twoway/VNError_Cloud_PullHeldBack.h"
 #include "cloud/twoway/VNError_Cloud_PushHeldBack.h"
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotParseServerCache.h"
@@ -1541,6 +1542,64 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
               row.holder.empty() ? "" : "'Work/North' is not pushed: the server holds the same photo at '" + row.holder +
                                             "', which is not synced; 'Work/North' is kept here until then.")
         << row.name;
+  }
+}
+
+TEST(SyncActionPool, APullWaitsWhileTheLibraryHoldsItsIdPairedWithWhatCannotBeRead) {
+  // The library's Work/Hut copy (id c) is recorded at the server's Work/Hut_copy;
+  // the server's photo of id c stands at Work/Renamed (another system renamed it).
+  struct Row {
+    std::string name;
+    std::function<void(SyncTreeBuilder&)> remote;  // after Work and Work/Renamed
+    std::string held;                              // the pull that waits; empty: none
+  };
+  const std::vector<Row> rows = {
+      {"a newcomer at the record's place cannot be read",
+       [](SyncTreeBuilder& t) { t.bundle("Work/Hut_copy", "", 0).unreadable("Work/Hut_copy"); }, "Work/Renamed"},
+      {"the same, the photo in a folder new on the server, which waits with it",
+       [](SyncTreeBuilder& t) {
+         t.bundle("Work/Hut_copy", "", 0).unreadable("Work/Hut_copy");
+         t.folder("Work/New", "nf", 5).bundle("Work/New/Hut", "c", 9);
+       },
+       "Work/New/Hut"},
+      // Read, the newcomer's other id tells the two apart: the photo pairs as moved.
+      {"the newcomer reads", [](SyncTreeBuilder& t) { t.bundle("Work/Hut_copy", "b", 9); }, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScopedCloudTexts texts;
+    SyncTreeBuilder local, remote;
+    local.folder("Work", "w", 5).bundle("Work/Hut copy", "c", 9);
+    remote.folder("Work", "w", 5);
+    row.remote(remote);
+    if (row.held != "Work/New/Hut") remote.bundle("Work/Renamed", "c", 9);
+    const std::shared_ptr<SyncStateDatabase> state =
+        state_with({item("Work", 5), item("Work/Hut copy", 9, "Work/Hut_copy")});
+    SyncActionPool pool;
+    pool.set_run_time(1000);
+    pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
+    std::vector<std::string> held, pulled;
+    for (const TwoWaySyncAction& a : pool.get_actions()) {
+      if (a.mLocal || !a.mRemote) continue;
+      for (const VNErrorPtr& error : a.mErrors)
+        if (dynamic_cast<const VNError_Cloud_PullHeldBack*>(error.get()))
+          held.push_back(a.mRemote->mPath.to_string() + ": " + error->get_message());
+      if (!a.mSkip && a.mAction == A::PULL_NEW && a.mRemote->mId == "c") pulled.push_back(a.mRemote->mPath.to_string());
+    }
+    EXPECT_TRUE(pulled.empty()) << pulled[0];
+    std::vector<std::string> want;
+    if (!row.held.empty())
+      want.push_back(row.held + ": '" + row.held +
+                     "' on the server is not pulled: this library holds the same photo at 'Work/Hut copy', which is "
+                     "not synced; '" + row.held + "' stays on the server until then.");
+    // Its folder, new on the server, would be pulled empty: it waits with it.
+    if (row.held == "Work/New/Hut")
+      want.push_back("Work/New: '" + row.held +
+                     "' on the server is not pulled: this library holds the same photo at 'Work/Hut copy', which is "
+                     "not synced; '" + row.held + "' stays on the server until then.");
+    std::sort(held.begin(), held.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(held, want);
   }
 }
 
