@@ -3723,6 +3723,38 @@ TEST_P(Scenario, APhotoRenamedOnTheServerWhileItsOldNameCannotBeReadIsNotPulledT
     EXPECT_EQ(copies_of(*this, tree, id), std::vector<std::string>{"Work/Renamed|Hut"}) << tree.to_string();
 }
 
+// A device killed while it pushes leaves its upload folder on the server.
+// Its list of them is written before each folder is made, over the list
+// of the folder before, so the next run removes the folder and pushes the
+// photo again, once, and nothing stands named as another system's.
+TEST_P(Scenario, AKillWhilePushingLeavesNoUploadFolderBehind) {
+  start_two_libraries();
+  const std::vector<std::string> titles = {"The first photo of the day", "Two"};
+  for (const std::string& title : titles) add(a, "Site", title);
+  DeviceProcess process(device_args(a, {"sync", task.to_string(), "stall-mkdir", "2", "incomplete.upload-"}));
+  bool stalled = false;
+  for (std::string line; !stalled && process.next_line(&line);) stalled = line == "stalled";
+  ASSERT_TRUE(stalled) << describe(outcome_of(process.lines()));
+  process.signal(SIGKILL);
+  process.finish();
+  const auto leftovers = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator((server_tree / "Site").to_string()))
+      if (e.path().filename().string().rfind("incomplete.upload-", 0) == 0) found.push_back(e.path().string());
+    return found;
+  };
+  ASSERT_EQ(leftovers().size(), 1u);
+  const RunOutcome r = sync(a);
+  EXPECT_TRUE(r.ok()) << describe(r);
+  EXPECT_EQ(lines_with(r, "is reserved for the cloud sync"), 0) << describe(r);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  expect_synced(b);
+  for (const Path& tree : {a.library, b.library, server_tree})
+    for (const std::string& title : titles)
+      EXPECT_EQ(copies_of(*this, tree, id_titled(snapshot(a.library), title)).size(), 1u)
+          << tree.to_string() << " " << title;
+}
+
 // Another system's copy of a synced server bundle beside it: the first run
 // to meet it gives the copy an id of its own on the server, named once, and
 // every device then holds each id once; the source keeps its id.
