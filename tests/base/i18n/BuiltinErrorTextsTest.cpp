@@ -99,8 +99,8 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   // nests without end, the server folders it leaves out for their files or their place, a server bundle
   // holding another photo or folder moved into it, the deletions
   // (two of them, one on each side, waiting for a photo's move) and changes of kind it holds back, the copies it gives an id of their own in the library and on the
-  // server, the push it holds back, and the folder archive's refused entries.
-  EXPECT_EQ(count, 303);
+  // server, the push and the pull it holds back, and the folder archive's refused entries.
+  EXPECT_EQ(count, 304);
   EXPECT_EQ(short_forms, 21);
 }
 
