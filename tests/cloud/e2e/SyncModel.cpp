@@ -270,15 +270,23 @@ void SyncModel::user_rename_folder(int d, const std::string& path, const std::st
   const std::string title = reserved ? pick(kReservedTitles) : "F" + n;
   // The folder as it lies on disk: a name that is not UTF-8 is listed otherwise.
   const std::string raw = generation_ >= 2 ? raw_path(devices_[d].library.to_string(), path) : path;
+  const std::string before = identity_of((devices_[d].library / raw).to_string());
   note(devices_[d].name + " renames the folder " + path + " as " + title + ": " + edit(d, {"rename", path, title}));
   if (!reserved) return;
   // Told that the name is the sync's, the user renames it once more at the
-  // end, wherever a later rename above it took it.
+  // end, wherever a later rename above it took it. Its directory keeps its
+  // identity through the rename, and takes "title-2" where another folder
+  // holds the title: found by the name it got, not by the title.
   const std::string parent = Path(raw).get_parent().to_string();
-  const std::string identity = identity_of((devices_[d].library / (parent.empty() ? title : parent + "/" + title)).to_string());
+  const fs::path parent_dir = (devices_[d].library / parent).to_string();
+  std::string named = title;
+  std::error_code error;
+  for (const auto& e : fs::directory_iterator(parent_dir, error))
+    if (e.is_directory(error) && identity_of(e.path()) == before) named = e.path().filename().string();
+  const std::string identity = identity_of(parent_dir / named);
   if (identity.empty()) return;
-  undo_.push_back({devices_[d].name + " renames its folder " + title + " as G" + n, [this, d, identity, title, n] {
-                     const fs::path at = find_library_dir(d, identity, title);
+  undo_.push_back({devices_[d].name + " renames its folder " + named + " as G" + n, [this, d, identity, named, n] {
+                     const fs::path at = find_library_dir(d, identity, named);
                      if (at.empty()) return;
                      wait_past_last_run(d);
                      const std::string rel = fs::relative(at, devices_[d].library.to_string()).string();

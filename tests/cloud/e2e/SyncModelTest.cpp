@@ -688,6 +688,11 @@ const OnceFound kOnceFound[] = {
      "annotation there: the device, whose copy the record paired with that unreadable entry, pulled its own "
      "photo from the new name and held the id twice",
      3, 24},
+    {Backend::filesystem, 26116,
+     "(a fault of the model) a device's user gave two folders one name the sync keeps, so that the second became "
+     "'incomplete.upload-x-2': the model's clean-up looked the second up by the name given and renamed the first "
+     "twice, so that every run rightly named the name the sync keeps",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "
