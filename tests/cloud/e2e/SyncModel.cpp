@@ -958,6 +958,9 @@ void SyncModel::end() {
     note(it->what);
   }
   undo_.clear();
+  // Another system's removals, as each of its writes: the cache a run
+  // saved before them no longer tells the server.
+  remove_server_cache();
   // What another system moved into a photo while its annotation was away
   // lies in the photo now: each device meets it once before it is moved out,
   // and must keep it.

@@ -693,6 +693,11 @@ const OnceFound kOnceFound[] = {
      "'incomplete.upload-x-2': the model's clean-up looked the second up by the name given and renamed the first "
      "twice, so that every run rightly named the name the sync keeps",
      3, 24},
+    {Backend::filesystem, 26591,
+     "(a fault of the model) a folder another system put at the time file's place and moved away, which the "
+     "clean-up removed at its new place without clearing the server's cache, as each of the other system's "
+     "writes does: the runs of the next round rightly took the cached tree and kept the folder without a word",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "
