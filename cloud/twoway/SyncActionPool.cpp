@@ -955,11 +955,12 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
 }
 
 void SyncActionPool::hold_back_pulls_the_library_holds() {
-  // A library bundle paired by its record with a server entry that cannot be
-  // read now is still this library's photo of its id. Another system may have
-  // renamed the server's photo while a newcomer took its old name: pulled as
-  // new from there, the photo would stand twice in the library. It waits
-  // until the unreadable entry reads and the two pair.
+  // A library bundle paired (by its record or its name) with a server entry
+  // that cannot be read now is still this library's photo of its id, and
+  // that entry may be another one. Another system may have renamed the
+  // server's photo while a newcomer took its old name: pulled as new from
+  // there, the photo would stand twice in the library. It waits until the
+  // unreadable entry reads and the two pair.
   std::unordered_map<std::string, Path> paired_with_unreadable;
   for (const TwoWaySyncAction& action : mActions)
     if (action.mLocal && action.mRemote && action.mRemote->mListError && !action.mLocal->mListError &&
