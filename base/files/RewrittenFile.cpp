@@ -32,9 +32,10 @@ VNResult<void> RewrittenFile::open_file() {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return rewrite_failed(path_, errno_error());
   struct stat info {};
-  if (sys.fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool stated = sys.fstat(fd, &info) == 0;
+  if (!stated || !S_ISREG(info.st_mode)) {
     // Only a regular file is written over in place.
-    VNErrorPtr cause = S_ISREG(info.st_mode) ? errno_error() : nullptr;
+    VNErrorPtr cause = stated ? nullptr : errno_error();
     sys.close(fd);
     return rewrite_failed(path_, cause);
   }
