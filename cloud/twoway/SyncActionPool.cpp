@@ -74,16 +74,37 @@ VNErrorPtr missing_annotation_error(const Path& server_folder) {
   return error;
 }
 
+// Whether a folder pair inside folder, which the run moves in the library
+// to its server place, takes inner's library side to inner's server place.
+bool carried_out(const std::vector<TwoWaySyncAction>& actions, const TwoWaySyncAction& inner, const Path& folder) {
+  const std::string local = inner.mLocal->mPath.to_string(), remote = inner.mRemote->mPath.to_string();
+  for (const TwoWaySyncAction& mover : actions) {
+    if (mover.mSkip || !mover.mErrors.empty() || !mover.mLocal || !mover.mRemote ||
+        mover.mLocal->mType != SyncEntity::kTypeFolder || !strictly_below(mover.mLocal, folder) ||
+        mover.mLocal->mPath == mover.mRemote->mPath || !strictly_below(inner.mLocal, mover.mLocal->mPath))
+      continue;
+    const std::string from = mover.mLocal->mPath.to_string(), to = mover.mRemote->mPath.to_string();
+    if (remote.size() > to.size() && remote.compare(0, to.size(), to) == 0 &&
+        local.compare(from.size(), std::string::npos, remote, to.size(), std::string::npos) == 0)
+      return true;
+  }
+  return false;
+}
+
 // The server path of a photo inside the library folder that the plan pairs
 // with the server's entry of its id at another place, where this run leaves
 // the pair out (below a folder that cannot be read, or one the library
 // renamed to a name the sync keeps), or where the pair failed or was left
 // out while the run went (its new place could not be pulled); empty when
 // there is none. Deleted with the folder, the photo would go into the
-// deleted entries while the server holds it.
+// deleted entries while the server holds it. A pair that a folder inside
+// takes along to its place, as the folder follows its move out, is not
+// left: it fails there at every run (a folder the library lists only in
+// part, say), and would keep the folder, and the move, for good.
 std::optional<Path> photo_left_inside(const std::vector<TwoWaySyncAction>& actions, const Path& folder) {
   for (const TwoWaySyncAction& inner : actions)
-    if ((inner.mSkip || !inner.mErrors.empty()) && inner.mRemote && strictly_below(inner.mLocal, folder))
+    if ((inner.mSkip || !inner.mErrors.empty()) && inner.mRemote && strictly_below(inner.mLocal, folder) &&
+        !carried_out(actions, inner, folder))
       return inner.mRemote->mPath;
   return std::nullopt;
 }

@@ -322,6 +322,39 @@ TEST_P(Scenario, AFolderDeletedWholeTakesAlongWhatLiesTooDeepInIt) {
   for (const Device* d : {&a, &b}) expect_synced(*d);
 }
 
+// B's user makes a folder deeper than the sync follows in B's library.
+// Another system moves the chain below the top folder up to a top folder
+// of its own and removes the top: B follows the move, which brings its
+// folder within reach, deletes the top and pushes the folder; no run waits
+// for the folder it could not list.
+TEST_P(Scenario, AFolderMovedOutOfADeletedOneTakesAlongWhatLayTooDeepInIt) {
+  std::string deepest = "d";
+  for (int i = 1; i < 256; ++i) deepest += "/d";
+  const std::string deep = add(a, deepest, "Deep");
+  ASSERT_FALSE(deep.empty());
+  expect_synced(a);
+  expect_synced(b);
+  ASSERT_TRUE(fs::create_directory((b.library / deepest / "x").to_string()));
+  EXPECT_EQ(edit(b, {"describe", deepest + "/x", "Too deep"}), "");
+  const std::string said = "which lies more than 256 folders deep; the folder is not synced.";
+  const RunOutcome named = sync(b);
+  EXPECT_EQ(lines_with(named, said), 1) << describe(named);
+  fs::rename((server_tree / "d" / "d").to_string(), (server_tree / "Moved").to_string());
+  fs::remove_all((server_tree / "d").to_string());
+  fs::remove((server_tree / "server-dir.cache").to_string());
+  const std::string moved = "Moved" + deepest.substr(3);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1) + " of B");
+    const RunOutcome r = sync(b);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    EXPECT_EQ(lines_with(r, "is kept until the photo can be moved there"), 0) << describe(r);
+  }
+  EXPECT_TRUE(fs::is_regular_file((b.library / moved / "x" / "project.ifd").to_string()));
+  EXPECT_TRUE(fs::is_regular_file((server_tree / moved / "x" / "project.ifd").to_string()));
+  EXPECT_EQ(entries_of(*this, b).count("d") ? entries_of(*this, b).at("d") : "absent", "marked");
+  for (const Device* d : {&a, &b}) expect_synced(*d);
+}
+
 TEST_P(Scenario, AFolderDeletedInBStaysInAWithoutDeleteLocal) {
   const nlohmann::json first = start_two_libraries();
   const std::string hut = id_titled(first, "Hut");

@@ -412,6 +412,17 @@ TEST(SyncActionPool, AFolderDeletedAsGoneGoesAfterWhatMovesOutOfIt) {
        {item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10), item("Site/North", 10)},
        "Site|-|DELETE_LOCAL|2",
        {"Site/Inner|F1/Inner|NOP|0|library follows", "Site/North|-|DELETE_LOCAL|2"}},
+      // A folder inside that the library cannot list (another's move left it
+      // too deep here) follows the move out with the rest.
+      {"moved on the server with a folder inside that the library cannot list",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/Inner", "fi", 10).folder("Site/Inner/Deep", "fd", 10);
+         t.unreadable("Site/Inner/Deep");
+       },
+       [](SyncTreeBuilder& t) { t.folder("F1", "f1", 10).folder("F1/Inner", "fi", 10).folder("F1/Inner/Deep", "fd", 10); },
+       {item("Site", 10), item("Site/Inner", 10), item("Site/Inner/Deep", 10)},
+       "Site|-|DELETE_LOCAL|2",
+       {"Site/Inner|F1/Inner|NOP|0|library follows"}},
       // The library renamed Site as F1 while the server's could not be read,
       // and F1 went up as a folder of its own, of Site's id.
       {"renamed in the library, the new name pushed beside the old",
