@@ -57,6 +57,29 @@ int failures_but_copy_notices(const RunOutcome& outcome) {
   return failed;
 }
 
+// How many folders deep the deepest directory below root lies.
+long deepest_dir(const fs::path& root) {
+  long deepest = 0;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (it->is_directory(error)) deepest = std::max<long>(deepest, it.depth() + 1);
+  return deepest;
+}
+
+// The folders a run named as holding one too deep, from its lines.
+std::vector<std::string> named_too_deep(const RunOutcome& outcome) {
+  static const std::string kOpen = "The folder '";
+  std::vector<std::string> named;
+  for (const std::string& l : outcome.lines) {
+    if (l.rfind("sync-error ", 0) != 0 || l.find("which lies more than 256 folders deep") == std::string::npos) continue;
+    const size_t at = l.find(kOpen);
+    const size_t end = at == std::string::npos ? at : l.find("' holds the folder '", at);
+    if (end != std::string::npos) named.push_back(l.substr(at + kOpen.size(), end - at - kOpen.size()));
+  }
+  return named;
+}
+
 }  // namespace
 
 SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps, int generation)
@@ -986,7 +1009,7 @@ void SyncModel::end() {
       last_run_second_[d] = now_second();
       note(devices_[d].name + " syncs: " + (outcome.ok() ? "ok" : "'" + outcome.result + "'"));
       trace(devices_[d], outcome);
-      if (outcome.result != "ok" || failures_but_copy_notices(outcome) > 0)
+      if (outcome.result != "ok" || failures_but_copy_notices(outcome) - too_deep_left(d, outcome) > 0)
         fault("final-run", devices_[d].name + " " + describe(outcome), devices_[d].name);
       refresh_device(d);
       refresh_server();
@@ -1006,6 +1029,17 @@ void SyncModel::end() {
     trace(devices_[d], outcome);
     if (!planned.empty()) fault("final-plans", devices_[d].name + " plans" + planned, devices_[d].name);
   }
+}
+
+int SyncModel::too_deep_left(int d, const RunOutcome& outcome) const {
+  // A run lists before it moves: a device that followed another's move below
+  // a deep folder names the chain once more in the run that follows the
+  // user's move out, at the place it then leaves.
+  const fs::path library = devices_[d].library.to_string();
+  if (deepest_dir(library) > 256) return 0;
+  int left = 0;
+  for (const std::string& folder : named_too_deep(outcome)) left += !fs::exists(library / raw_path(library, folder));
+  return left;
 }
 
 void SyncModel::sweep_foreign_shapes() {

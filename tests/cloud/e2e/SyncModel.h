@@ -137,6 +137,9 @@ class SyncModel {
   void user_copy_bundle(int d);
   void end();
   void end_compare();
+  // The failures of a final run of device d that name a folder too deep at
+  // a place the run then left, with nothing in its library too deep since.
+  int too_deep_left(int d, const RunOutcome& outcome) const;
   // Removes what is left of the foreign shapes wherever the runs moved it.
   void sweep_foreign_shapes();
   // The server directories inside a bundle's that hold a photo or a folder

@@ -698,6 +698,12 @@ const OnceFound kOnceFound[] = {
      "clean-up removed at its new place without clearing the server's cache, as each of the other system's "
      "writes does: the runs of the next round rightly took the cached tree and kept the folder without a word",
      3, 24},
+    {Backend::filesystem, 26488,
+     "a device's user moved a folder of a chain nested too deep on the server below another such chain, which "
+     "another device followed, and at the end moved it into a new top folder: that device's deletion of the "
+     "server's removed chain waited at every run for the folder inside it could not list; and, listing before it "
+     "follows the move out, it rightly named that folder once more in that run",
+     3, 24},
     {Backend::webdav, 3180,
      "(a fault of the model) a photo another system moved, with its folder, below a server folder that could not "
      "be listed since before the device last synced the photo and that the device had never synced there, while "
