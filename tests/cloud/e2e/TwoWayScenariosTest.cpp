@@ -229,6 +229,13 @@ std::map<std::string, std::string> entries_of(const Scenario& s, const Device& d
   return out;
 }
 
+// "d/d/…/d", 256 folders: as deep as the sync follows.
+std::string chain_256_deep() {
+  std::string chain = "d";
+  for (int i = 1; i < 256; ++i) chain += "/d";
+  return chain;
+}
+
 // Each device's run in turn goes through and keeps path live in its
 // library; the devices in named (all when empty) name why in said, once.
 void expect_runs_keep(Scenario& s, const std::vector<const Device*>& devices, const std::string& path,
@@ -295,8 +302,7 @@ TEST_P(Scenario, APhotoAddedInAFolderAnotherDeviceDeletedReachesItInThatFolder) 
 // off the server whole, B's run into B's deleted entries whole, and neither
 // names the folder too deep that went with it as not synced.
 TEST_P(Scenario, AFolderDeletedWholeTakesAlongWhatLiesTooDeepInIt) {
-  std::string deepest = "d";
-  for (int i = 1; i < 256; ++i) deepest += "/d";
+  const std::string deepest = chain_256_deep();
   const std::string deep = add(a, deepest, "Deep");
   ASSERT_FALSE(deep.empty());
   expect_synced(a);
@@ -328,10 +334,8 @@ TEST_P(Scenario, AFolderDeletedWholeTakesAlongWhatLiesTooDeepInIt) {
 // folder within reach, deletes the top and pushes the folder; no run waits
 // for the folder it could not list.
 TEST_P(Scenario, AFolderMovedOutOfADeletedOneTakesAlongWhatLayTooDeepInIt) {
-  std::string deepest = "d";
-  for (int i = 1; i < 256; ++i) deepest += "/d";
-  const std::string deep = add(a, deepest, "Deep");
-  ASSERT_FALSE(deep.empty());
+  const std::string deepest = chain_256_deep();
+  ASSERT_FALSE(add(a, deepest, "Deep").empty());
   expect_synced(a);
   expect_synced(b);
   ASSERT_TRUE(fs::create_directory((b.library / deepest / "x").to_string()));
@@ -756,8 +760,7 @@ TEST_P(Scenario, ABundleMovedIntoAFolderOfItsFoldersOldNameIsKept) {
 // What one device can push, every device can scan: a bundle 256 folders
 // deep reaches a second device, and both go on syncing.
 TEST_P(Apache, ABundle256FoldersDeepReachesEveryDeviceAndTheTreeSyncsOn) {
-  std::string deepest = "d";
-  for (int i = 1; i < 256; ++i) deepest += "/d";
+  const std::string deepest = chain_256_deep();
   add(a, deepest, "Bottom");
   expect_synced(a);
   expect_synced(b);
@@ -774,8 +777,7 @@ TEST_P(Apache, ABundle256FoldersDeepReachesEveryDeviceAndTheTreeSyncsOn) {
 // that holds it is not synced. Every run of every device names it, the rest
 // syncs both ways, and nothing is deleted anywhere.
 TEST_P(Apache, AFolderNestedTooDeepBlocksOnlyItsOwnFolder) {
-  std::string deepest = "d";
-  for (int i = 1; i < 256; ++i) deepest += "/d";
+  const std::string deepest = chain_256_deep();
   const std::string deep = add(a, deepest, "Deep");
   ASSERT_FALSE(deep.empty());
   expect_synced(a);
@@ -1369,8 +1371,7 @@ TEST_P(Share, AFolderThatCannotBeListedBlocksOnlyItself) {
 // never downloaded: only the folder that holds it is not synced, and the
 // rest reaches the server.
 TEST_P(Apache, ADamagedFileInAFolderTooDeepIsNeverDownloaded) {
-  std::string deepest = "d";
-  for (int i = 1; i < 256; ++i) deepest += "/d";
+  const std::string deepest = chain_256_deep();
   fs::create_directories((server_tree / deepest / "x").to_string());
   std::ofstream((server_tree / deepest / "x" / "project.ifd").to_string()) << "not a folder description";
   const std::string made = add(a, "Top", "Third");
