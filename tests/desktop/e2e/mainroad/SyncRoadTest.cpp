@@ -216,7 +216,11 @@ class SyncRoad : public testing::Test {
   // side above 48 gives a photo of noise, so that its file is large.
   static bool make_library_content(const std::string& library, int side = 48, const std::string& title = "Wall") {
     auto folder = ProjectFolder::create(Path(library) / "Site", "Site");
-    if (!folder.ok()) return false;
+    return folder.ok() && import_wall(folder.value(), library, side, title);
+  }
+  // A photo of side pixels across, titled title, imported into folder.
+  static bool import_wall(const std::shared_ptr<ProjectFolder>& folder, const std::string& library, int side = 48,
+                          const std::string& title = "Wall") {
     QImage image(side, side * 2 / 3, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     if (side > 48) {
@@ -231,7 +235,7 @@ class SyncRoad : public testing::Test {
     if (!image.save(QString::fromStdString(photo), "JPEG", 95)) return false;
     CreateDataBundleLogic logic;
     logic.mode = CreateDataBundleLogic::in_folder;
-    logic.target_folder = folder.value();
+    logic.target_folder = folder;
     return logic.import_image_file(photo, title).ok();
   }
 
@@ -896,6 +900,69 @@ TEST_F(SyncRoad, AServerOfEndlessNestingListsTheDeepestFolderAsNotSynced) {
   for (const std::string& file : library_before)
     EXPECT_NE(std::find(library_after.begin(), library_after.end(), file), library_after.end()) << file;
   EXPECT_FALSE(QDir(QString::fromStdString(path("library/" + deepest))).exists());
+}
+
+// A chain of folders in the library as deep as the sync follows, with a
+// photo in the deepest, synced from the menu. Then the user makes a folder
+// below the deepest, and another system moves the chain below the top
+// folder on the server up into a top folder of its own and removes the
+// top: the next sync follows the move with the whole chain, which brings
+// the new folder within reach, and deletes the top; no deletion waits for
+// what the library could list only in part. The sync after pushes it.
+TEST_F(SyncRoad, AFolderMovedOutOfOneTheServerRemovedTakesAlongWhatLayTooDeepInIt) {
+  const std::string server = path("folder-server");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(server)));
+  json task = folder_task(server);
+  task["sync-options"] = {{"delete-local", true}, {"delete-remote", true}};
+  store_tasks(json::array({task}));
+  std::string chain = "d";
+  for (int depth = 2; depth <= 256; ++depth) chain += "/d";
+  std::vector<Seen> runs(3);
+  bool ran = false;
+  int status = road_steps::run_program_with([&] {
+    bool made = true;
+    for (size_t at = 1; made && at <= chain.size(); at += 2) {
+      auto folder = ProjectFolder::create(Path(path("library")) / chain.substr(0, at), "d");
+      made = folder.ok() && (at != chain.size() || import_wall(folder.value(), path("library")));
+    }
+    ran = made && run_cloud_sync_from_the_menu(runs[0]);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(runs[0].progress, "Finished");
+  ran = false;
+  status = road_steps::run_program_with([&] {
+    if (ProjectFolder::create(Path(path("library")) / (chain + "/x"), "x").ok()) {
+      std::filesystem::rename(server + "/d/d", server + "/Moved");
+      std::filesystem::remove_all(server + "/d");
+      for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+      ran = run_cloud_sync_from_the_menu(runs[1]);
+    }
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  // Listed before the move, the new folder is named once more where it was.
+  ASSERT_EQ(runs[1].errors.size(), 1u);
+  EXPECT_NE(runs[1].errors[0].find("' holds the folder 'x', which lies more than 256 folders deep"), std::string::npos)
+      << runs[1].errors[0];
+  // The photo and the new folder came along, the folder 256 deep now.
+  const std::string moved = "/Moved" + chain.substr(3);
+  EXPECT_EQ(QDir(QString::fromStdString(path("library") + moved)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2)
+      << moved;
+  EXPECT_FALSE(QDir(QString::fromStdString(path("library/d/d"))).exists());
+  EXPECT_FALSE(std::filesystem::exists(server + "/d"));
+  // And the next sync pushes it.
+  ran = false;
+  status = road_steps::run_program_with([&] {
+    ran = run_cloud_sync_from_the_menu(runs[2]);
+    MainWindow::get_instance()->close();
+  });
+  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(runs[2].progress, "Finished");
+  EXPECT_TRUE(std::filesystem::is_regular_file(server + moved + "/x/project.ifd"));
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
