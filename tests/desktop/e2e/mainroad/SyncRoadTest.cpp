@@ -11,7 +11,8 @@
 // that a start wrote. Entries named like the program's temporaries, on the
 // server and carried into the library, stay through two syncs and a restart;
 // on a server of endless nesting only the deepest folder the sync follows
-// is left out, as the run's listed error.
+// is left out, as the run's listed error; a folder another system moves
+// out of one it removes takes along what lay too deep in it in the library.
 // Two computers on one WebDAV task that both edited a bundle: the second to
 // sync finds its version kept as a conflict copy, and its window names the
 // copy without counting it as an error.
