@@ -77,18 +77,17 @@ VNErrorPtr missing_annotation_error(const Path& server_folder) {
 // Whether a folder pair inside folder, which the run moves in the library
 // to its server place, takes inner's library side to inner's server place.
 bool carried_out(const std::vector<TwoWaySyncAction>& actions, const TwoWaySyncAction& inner, const Path& folder) {
-  const std::string local = inner.mLocal->mPath.to_string(), remote = inner.mRemote->mPath.to_string();
-  for (const TwoWaySyncAction& mover : actions) {
+  const Path& local = inner.mLocal->mPath;
+  const Path& remote = inner.mRemote->mPath;
+  return std::any_of(actions.begin(), actions.end(), [&](const TwoWaySyncAction& mover) {
     if (mover.mSkip || !mover.mErrors.empty() || !mover.mLocal || !mover.mRemote ||
-        mover.mLocal->mType != SyncEntity::kTypeFolder || !strictly_below(mover.mLocal, folder) ||
-        mover.mLocal->mPath == mover.mRemote->mPath || !strictly_below(inner.mLocal, mover.mLocal->mPath))
-      continue;
-    const std::string from = mover.mLocal->mPath.to_string(), to = mover.mRemote->mPath.to_string();
-    if (remote.size() > to.size() && remote.compare(0, to.size(), to) == 0 &&
-        local.compare(from.size(), std::string::npos, remote, to.size(), std::string::npos) == 0)
-      return true;
-  }
-  return false;
+        mover.mLocal->mType != SyncEntity::kTypeFolder || !strictly_below(mover.mLocal, folder))
+      return false;
+    const Path& from = mover.mLocal->mPath;
+    const Path& to = mover.mRemote->mPath;
+    return from != to && local.is_below(from) && remote.is_below(to) &&
+           local.get_path_below(from, "carried_out") == remote.get_path_below(to, "carried_out");
+  });
 }
 
 // The server path of a photo inside the library folder that the plan pairs

@@ -1035,10 +1035,11 @@ int SyncModel::too_deep_left(int d, const RunOutcome& outcome) const {
   // A run lists before it moves: a device that followed another's move below
   // a deep folder names the chain once more in the run that follows the
   // user's move out, at the place it then leaves.
+  const std::vector<std::string> named = named_too_deep(outcome);
   const fs::path library = devices_[d].library.to_string();
-  if (deepest_dir(library) > 256) return 0;
+  if (named.empty() || deepest_dir(library) > 256) return 0;
   int left = 0;
-  for (const std::string& folder : named_too_deep(outcome)) left += !fs::exists(library / raw_path(library, folder));
+  for (const std::string& folder : named) left += !fs::exists(library / raw_path(library, folder));
   return left;
 }
 
