@@ -88,7 +88,13 @@ std::shared_ptr<RemoteFolderContent> RemoteStorage_Filesystem::get_folder_conten
     return content;
   }
   for (const std::string& f : *files) content->files.push_back(folder / get_last_path_part(f));
-  for (const std::string& f : *folders) content->folders.push_back(folder / get_last_path_part(f));
+  for (const std::string& f : *folders) {
+    const std::string name = get_last_path_part(f);
+    content->folders.push_back(folder / name);
+    // A move into a folder changes its modification time, also while it cannot be listed.
+    VNResult<int64_t> changed = get_modification_time_ns(*full / name);
+    content->folder_stamps.push_back(changed.get_error() ? std::string() : std::to_string(*changed));
+  }
   return content;
 }
 

@@ -114,17 +114,21 @@ std::shared_ptr<RemoteFolderContent> RemoteStorage_WebDAV::get_folder_content(co
     content->error = without_client();
     return content;
   }
-  VNResult<std::vector<std::string>> names = client_->list_folder(full_path(folder));
+  std::vector<std::string> stamps;
+  VNResult<std::vector<std::string>> names = client_->list_folder(full_path(folder), &stamps);
   if (names.get_error()) {
     content->error = names.get_error();
     return content;
   }
-  for (const std::string& name : names.value()) {
+  for (size_t i = 0; i < names->size(); ++i) {
+    const std::string& name = (*names)[i];
     if (name.empty()) continue;
-    if (name.back() == '/')
+    if (name.back() == '/') {
       content->folders.push_back(folder / name);
-    else
+      content->folder_stamps.push_back(i < stamps.size() ? stamps[i] : std::string());
+    } else {
       content->files.push_back(folder / name);
+    }
   }
   return content;
 }

@@ -205,7 +205,7 @@ VNResult<bool> WebDAVClient::exists(const std::string& path) {
   return error;
 }
 
-VNResult<std::vector<std::string>> WebDAVClient::list_folder(const std::string& path) {
+VNResult<std::vector<std::string>> WebDAVClient::list_folder(const std::string& path, std::vector<std::string>* stamps) {
   const WebDAVPath folder = target(path, true);
   const CurlHeaderList headers({"Accept: */*", "Depth: 1"});
   std::vector<uint8_t> reply;
@@ -218,7 +218,8 @@ VNResult<std::vector<std::string>> WebDAVClient::list_folder(const std::string& 
     if (simple_request("PROPFIND", url_of(folder), itself, nullptr)) return error;
     return VNErrorPtr(std::make_shared<VNError_HTTP_Error>(403));
   }
-  return WebDAVMultistatus::read_names(reinterpret_cast<const char*>(reply.data()), reply.size(), folder, hostname_);
+  return WebDAVMultistatus::read_names(reinterpret_cast<const char*>(reply.data()), reply.size(), folder, hostname_,
+                                       stamps);
 }
 
 VNResult<void> WebDAVClient::download_file(const std::string& path, const std::string& local) {

@@ -37,8 +37,9 @@ class WebDAVClient {
   VNResult<bool> exists(const std::string& path);
   // The names of the folder's entries, sub-folders ending in "/". A folder
   // whose listing the server drops without a reply while it answers for the
-  // folder itself is refused: VNError_HTTP_Error 403.
-  VNResult<std::vector<std::string>> list_folder(const std::string& path);
+  // folder itself is refused: VNError_HTTP_Error 403. With stamps, each
+  // entry's change stamp (WebDAVMultistatus::read_names).
+  VNResult<std::vector<std::string>> list_folder(const std::string& path, std::vector<std::string>* stamps = nullptr);
   // Fetches the file into local by a safe write; after a failed request the local file is untouched.
   VNResult<void> download_file(const std::string& path, const std::string& local);
   // Sends the local file; without overwrite an existing remote file fails with the server's 412.

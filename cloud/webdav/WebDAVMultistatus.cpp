@@ -1,5 +1,6 @@
 #include "cloud/webdav/WebDAVMultistatus.h"
 
+#include <cstring>
 #include <memory>
 
 #include <pugixml.hpp>
@@ -57,11 +58,42 @@ void log_skipped(const WebDAVPath& folder, const std::string& href, const char* 
             "listing of '" + printable(folder.path()) + "': skipped entry '" + printable(href) + "' (" + why + ")");
 }
 
+// The element's name without its namespace prefix.
+bool is_named(const pugi::xml_node& node, const char* local) {
+  const char* name = node.name();
+  const char* colon = std::strrchr(name, ':');
+  return std::strcmp(colon ? colon + 1 : name, local) == 0;
+}
+
+// A change stamp of one response: what a 200 propstat gives as its entity
+// tag, else as its last modification. Walked by hand: an XPath per response
+// costs more than the listing's own parse.
+std::string stamp_of(const pugi::xml_node& response) {
+  std::string modified;
+  for (const pugi::xml_node& propstat : response.children()) {
+    if (!is_named(propstat, "propstat")) continue;
+    bool ok = true;
+    for (const pugi::xml_node& status : propstat.children())
+      if (is_named(status, "status")) ok = std::strstr(status.child_value(), " 200") != nullptr;
+    if (!ok) continue;
+    for (const pugi::xml_node& prop : propstat.children()) {
+      if (!is_named(prop, "prop")) continue;
+      for (const pugi::xml_node& value : prop.children()) {
+        if (!*value.child_value()) continue;
+        if (is_named(value, "getetag")) return value.child_value();
+        if (is_named(value, "getlastmodified")) modified = value.child_value();
+      }
+    }
+  }
+  return modified;
+}
+
 }  // namespace
 
 VNResult<std::vector<std::string>> WebDAVMultistatus::read_names(const char* data, size_t size,
                                                                  const WebDAVPath& folder,
-                                                                 const std::string& hostname) {
+                                                                 const std::string& hostname,
+                                                                 std::vector<std::string>* stamps) {
   auto invalid = [] {
     return VNErrorPtr(std::make_shared<VNError_NetworkError>("invalid server response (list_folder)"));
   };
@@ -124,6 +156,7 @@ VNResult<std::vector<std::string>> WebDAVMultistatus::read_names(const char* dat
       continue;
     }
     names.push_back(is_folder ? name + "/" : name);
+    if (stamps) stamps->push_back(stamp_of(response.node()));
   }
   return names;
 }

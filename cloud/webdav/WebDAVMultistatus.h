@@ -18,6 +18,9 @@ class WebDAVMultistatus {
   // included) or is not one plain name (empty, ".", "..", a "/" or NUL once
   // decoded) is skipped and logged. A reply that is not a multistatus
   // document is VNError_NetworkError "invalid server response (list_folder)".
+  // With stamps, each name's entity tag, else its last-modified text (empty
+  // when the reply gives neither), in the order of the names.
   static VNResult<std::vector<std::string>> read_names(const char* data, size_t size, const WebDAVPath& folder,
-                                                       const std::string& hostname);
+                                                       const std::string& hostname,
+                                                       std::vector<std::string>* stamps = nullptr);
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,25 @@ TEST_F(FilesystemStorage, ListingShowsPlainFilesAndFoldersOnly) {
   EXPECT_EQ(sub->error, nullptr);
   EXPECT_EQ(texts(sub->files), std::vector<std::string>{"sub/inner.txt"});
   EXPECT_TRUE(sub->folders.empty());
+}
+
+// A move into a folder that cannot be listed shows in its parent's listing.
+TEST_F(FilesystemStorage, ASubfolderStampChangesWithAMoveIntoIt) {
+  fs_mkdir(store / "dark", 0311);
+  fs_mkdir(store / "other");
+  fs_mkdir(store / "bundle");
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (store / "dark").to_string().c_str(), long_ago, 0), 0);
+  auto before = storage.get_folder_content(Path());
+  ASSERT_EQ(texts(before->folders), (std::vector<std::string>{"bundle", "dark", "other"}));
+  EXPECT_EQ(before->stamp_of(Path("dark")), "1000000000000");
+  EXPECT_EQ(storage.get_folder_content(Path())->stamp_of(Path("dark")), "1000000000000");
+  ASSERT_EQ(::rename((store / "bundle").to_string().c_str(), (store / "dark/bundle").to_string().c_str()), 0);
+  auto after = storage.get_folder_content(Path());
+  EXPECT_NE(after->stamp_of(Path("dark")), before->stamp_of(Path("dark")));
+  EXPECT_FALSE(after->stamp_of(Path("dark")).empty());
+  EXPECT_EQ(after->stamp_of(Path("other")), before->stamp_of(Path("other")));
+  ::chmod((store / "dark").to_string().c_str(), 0755);
 }
 
 TEST_F(FilesystemStorage, ListingHidesTheTemporariesOfAnUpload) {

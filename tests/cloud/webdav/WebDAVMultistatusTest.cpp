@@ -92,6 +92,34 @@ TEST(MultistatusListing, AnAbsoluteHrefOnTheDefaultPortMatchesAServerWithout) {
   EXPECT_EQ(names.value(), (std::vector<std::string>{"a", "b"}));
 }
 
+// The stamp of each name: the entity tag of a 200 propstat, else its
+// modification time; a property refused (404) counts for nothing.
+TEST(MultistatusListing, EachNameCarriesItsChangeStamp) {
+  const auto response = [](const char* href, const std::string& propstats) {
+    return std::string("<D:response><D:href>") + href + "</D:href>" + propstats + "</D:response>";
+  };
+  const auto propstat = [](const char* status, const std::string& props) {
+    return std::string("<D:propstat><D:prop>") + props + "</D:prop><D:status>HTTP/1.1 " + status +
+           "</D:status></D:propstat>";
+  };
+  const std::string modified = "<D:getlastmodified>Sat, 02 Jan 2027 13:00:00 GMT</D:getlastmodified>";
+  const std::string reply =
+      std::string("<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\" xmlns:lp1=\"DAV:\">") +
+      response("/d/", propstat("200 OK", "<lp1:getetag>\"own\"</lp1:getetag>")) +
+      response("/d/tagged/", propstat("200 OK", modified + "<lp1:getetag>\"1000-5f\"</lp1:getetag>")) +
+      response("/d/dated/", propstat("200 OK", modified)) +
+      response("/d/refused/", propstat("404 Not Found", "<D:getetag>\"x\"</D:getetag>") +
+                                  propstat("200 OK", "<D:resourcetype/>")) +
+      response("/d/bare/", "") + response("/d/file.jpg", propstat("200 OK", "<D:getetag>\"f\"</D:getetag>")) +
+      "</D:multistatus>";
+  std::vector<std::string> stamps;
+  VNResult<std::vector<std::string>> names =
+      WebDAVMultistatus::read_names(reply.data(), reply.size(), WebDAVPath("/d/"), "http://h", &stamps);
+  ASSERT_TRUE(names.ok());
+  EXPECT_EQ(names.value(), (std::vector<std::string>{"tagged/", "dated/", "refused/", "bare/", "file.jpg"}));
+  EXPECT_EQ(stamps, (std::vector<std::string>{"\"1000-5f\"", "Sat, 02 Jan 2027 13:00:00 GMT", "", "", "\"f\""}));
+}
+
 struct InvalidCase {
   const char* name;
   std::string reply;
