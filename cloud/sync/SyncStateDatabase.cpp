@@ -459,10 +459,13 @@ void SyncStateDatabase::meet_error_entities(const std::vector<ErrorEntity>& loca
   for (const bool side : {false, true})
     for (const ErrorEntity& entity : side ? remote : local) {
       auto found = known.find(std::make_pair(side, entity.path.to_string()));
-      // A mark the file did not keep takes the entry as it stands now.
-      const bool same = found != known.end() &&
-                        found->second->unlistable.value_or(entity.unlistable) == entity.unlistable;
-      standing.push_back(ErrorEntityMet{side, entity.path, same ? found->second->met : met, entity.unlistable});
+      // A mark or stamp the file did not keep, or a listing that gave none,
+      // takes the entry as it stands now.
+      const ErrorEntityMet* before = found != known.end() ? found->second : nullptr;
+      const bool restamped = before && !before->stamp.empty() && !entity.stamp.empty() && before->stamp != entity.stamp;
+      const bool same = before && before->unlistable.value_or(entity.unlistable) == entity.unlistable && !restamped;
+      const std::string& stamp = entity.stamp.empty() && same ? before->stamp : entity.stamp;
+      standing.push_back(ErrorEntityMet{side, entity.path, same ? before->met : met, entity.unlistable, stamp});
     }
   errors_met_ = std::move(standing);
   error_times_known_ = true;
@@ -558,6 +561,10 @@ std::string SyncStateDatabase::serialize_text() const {
     text += ',';
     append_json_text_member(text, "path", entry.path.to_string());
     text += entry.remote ? ",\"side\":\"remote\"" : ",\"side\":\"local\"";
+    if (!entry.stamp.empty()) {
+      text += ',';
+      append_json_text_member(text, "stamp", entry.stamp);
+    }
     if (entry.unlistable) text += *entry.unlistable ? ",\"unlistable\":true}" : ",\"unlistable\":false}";
     else text += '}';
   }
@@ -673,6 +680,7 @@ VNErrorPtr SyncStateDatabase::deserialize_locked(const std::vector<uint8_t>& byt
       if (!read_json_text_member(parser, path, "path", true)) return parse_error(nullptr);
       parser.read(side, "side", true, std::optional<std::string>());
       parser.read_int64(entry.met, "met", true);
+      if (!read_json_text_member(parser, entry.stamp, "stamp", false)) return parse_error(nullptr);
       if (parser.has_member("unlistable")) {
         bool unlistable = false;
         parser.read(unlistable, "unlistable", true, std::optional<bool>());

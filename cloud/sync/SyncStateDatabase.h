@@ -37,6 +37,8 @@ class SyncStateDatabase {
     int64_t met = 0;  // Unix seconds
     // Unset when read from a file that kept no such mark.
     std::optional<bool> unlistable;
+    // The folder's stamp when last listed in its parent; empty when unknown.
+    std::string stamp;
   };
 
  public:
@@ -142,13 +144,16 @@ class SyncStateDatabase {
   // A folder that goes dark, or is listed again, is another entry than
   // before: what it holds was not known while the other stood.
   struct ErrorEntity {
-    ErrorEntity(Path at, bool dark = false) : path(std::move(at)), unlistable(dark) {}
-    Path path;        // on its side, from the root
-    bool unlistable;  // a folder whose listing failed
+    ErrorEntity(Path at, bool dark = false, std::string changed = {})
+        : path(std::move(at)), unlistable(dark), stamp(std::move(changed)) {}
+    Path path;          // on its side, from the root
+    bool unlistable;    // a folder whose listing failed
+    std::string stamp;  // what its parent's listing gave the folder; empty when unknown
   };
   // Records the error entities standing at this run (library and server
-  // entries): one met for the first time, or standing now unlistable where
-  // it was not (or back), is entered with run_time (Unix seconds), or with 0
+  // entries): one met for the first time, standing now unlistable where it
+  // was not (or back), or unlistable with another stamp than when last met
+  // (a move into it since), is entered with run_time (Unix seconds), or with 0
   // when the state was read from a file that kept no such times, so that
   // what stood there all along counts as met long ago; one no longer
   // standing is forgotten.

@@ -76,6 +76,10 @@ class SyncEntity {
   // own listing failed, so it could hold anything (mFiles and mChildren
   // are empty).
   bool mUnlistable = false;
+  // The stamp its parent's listing gave the folder (RemoteFolderContent):
+  // a dark folder whose stamp changed may have taken in an entry since.
+  // Empty when unknown; never cached.
+  std::string mFolderStamp;
   // The subfolders at the top of a server bundle with mListError, which the
   // scan does not walk: a photo or folder moved in since it failed may be
   // an entry gone from elsewhere.

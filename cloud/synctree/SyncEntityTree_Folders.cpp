@@ -694,7 +694,8 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
       continue;
     }
     const std::shared_ptr<SyncEntity> folder = levels.back().listed.entity;
-    const Path subfolder = levels.back().listed.subfolders->folders[levels.back().next++];
+    const size_t index = levels.back().next++;
+    const Path subfolder = levels.back().listed.subfolders->folders[index];
     if (!take_remote_subfolder(*folder, subfolder)) {
       --mNumPendingFolders;
       continue;
@@ -720,6 +721,7 @@ std::shared_ptr<SyncEntity> SyncEntityTree::add_item_for_remote_folder(const Pat
     }
     const std::shared_ptr<SyncEntity> child = listed.entity;
     if (child) {
+      child->mFolderStamp = levels.back().listed.subfolders->stamp_of(index);
       folder->mChildren.push_back(child);
       child->mParent = folder;
       if (child->mHasIFD || (child->mType == SyncEntity::kTypeDataBundle && !child->mId.empty()))

@@ -246,6 +246,7 @@ void SyncEntityTree::list_marked_entries_again() {
     std::shared_ptr<SyncEntity> entity = add_item_for_remote_folder(path, were_bundles);
     mNumPendingFolders = 0;
     tell_scan_progress();
+    if (entity && !path.empty()) entity->mFolderStamp = parents[path.get_parent().to_string()]->stamp_of(path);
     if (path.empty()) {
       mRoot = entity;
     } else if (entity && parent) {
@@ -272,6 +273,7 @@ void SyncEntityTree::add_new_siblings_of_listed_again(
       mNumPendingFolders = 0;
       tell_scan_progress();
       if (!entity) continue;
+      entity->mFolderStamp = content->stamp_of(folder);
       parent->mChildren.push_back(entity);
       entity->mParent = parent;
     }

@@ -1042,8 +1042,12 @@ void SyncActionPool::meet_error_entities(const SyncEntityTree& local, const Sync
   for (const auto& [tree, errors] : {std::make_pair(&local, &local_errors), std::make_pair(&remote, &remote_errors)})
     for (const std::shared_ptr<SyncEntity>& entity : tree->get_entries())
       if (entity->mListError)
-        for (const Path& path : DeletionProof::met_paths(*entity))
-          errors->emplace_back(path, path == entity->mPath && DeletionProof::is_unlistable(*entity));
+        for (const Path& path : DeletionProof::met_paths(*entity)) {
+          if (path == entity->mPath && DeletionProof::is_unlistable(*entity))
+            errors->emplace_back(path, true, entity->mFolderStamp);
+          else
+            errors->emplace_back(path);
+        }
   state->meet_error_entities(local_errors, remote_errors, run_time_ ? *run_time_ : state->record_time());
 }
 

@@ -716,6 +716,11 @@ const OnceFound kOnceFound[] = {
      "device could read tied the copy to the photo, so it rightly pushed the copy as new, and the server held the "
      "id twice until that folder read",
      3, 23},
+    {Backend::filesystem, 29913,
+     "a server folder that went dark before a device ever synced it, into which another system then moved a "
+     "photo: the device had first met the folder in the run that last saw the photo, took the folder for one "
+     "that stood there all along, and moved the photo into its deleted entries",
+     3, 22},
 };
 
 class OnceFoundSequence : public Model {

@@ -3127,48 +3127,61 @@ TEST_P(Scenario, APhotoInAFolderMovedIntoAPhotoWhereItCannotBeListedStays) {
     for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
 }
 
-// A synced server folder cannot be listed, and a device syncs past it; then
+// A server folder cannot be listed, and a device syncs past it; then
 // another system moves a photo into it. The device keeps the photo, names
 // what holds it back at every run, and once the folder lists again the photo
 // follows the move and stands there once everywhere, none in a device's
-// deleted entries.
-TEST_P(Scenario, APhotoMovedIntoASyncedFolderThatCannotBeListedStays) {
-  add(a, "Site", "One");
-  add(a, "Dark", "P1");
-  const std::string one = id_titled(snapshot(a.library), "One");
-  expect_synced(a);
-  expect_synced(b);
-  const Path dark = server_tree / "Dark";
-  const std::vector<std::string> env = make_unlistable(dark, GetParam());
-  remove_server_cache(server_tree);
-  next_second();
-  for (const Device* d : {&b, &b}) {
-    const RunOutcome r = sync(*d, Path(), "", 0, "", env);
-    EXPECT_EQ(r.result, "ok") << describe(r);
+// deleted entries. B synced the folder before it went dark, or first met it
+// dark: then only the folder's change in its parent's listing tells that the
+// photo may lie in it, however many runs B made past it.
+TEST_P(Scenario, APhotoMovedIntoAFolderThatCannotBeListedStays) {
+  for (int row = 0; row < 2; ++row) {
+    const bool synced_before = row == 0;
+    SCOPED_TRACE(synced_before ? "synced before it went dark" : "first met dark");
+    start_row(*this, row);
+    add(a, "Site", "One");
+    if (synced_before) add(a, "Dark", "P1");
+    const std::string one = id_titled(snapshot(a.library), "One");
+    expect_synced(a);
+    expect_synced(b);
+    if (!synced_before) {
+      add(a, "Dark", "P1");
+      next_second();
+      expect_synced(a);
+    }
+    const Path dark = server_tree / "Dark";
+    const std::vector<std::string> env = make_unlistable(dark, GetParam());
+    remove_server_cache(server_tree);
     next_second();
-  }
-  fs::rename((server_tree / "Site" / "One").to_string(), (dark / "One").to_string());
-  remove_server_cache(server_tree);
-  next_second();
-  const std::string said = "'Site/One' is no longer where it was on the server, but the server holds 'Dark', which "
-                           "cannot be read; 'Site/One' is kept until it can be read.";
-  for (const Device* d : {&b, &b, &a}) {
-    const RunOutcome r = sync(*d, Path(), "", 0, "", env);
-    EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-    EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
-    const std::map<std::string, std::string> entries = entries_of(*this, *d);
-    EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live") << d->name << ": " << describe(r);
+    for (const Device* d : {&b, &b}) {
+      const RunOutcome r = sync(*d, Path(), "", 0, "", env);
+      EXPECT_EQ(r.result, "ok") << describe(r);
+      next_second();
+    }
+    fs::rename((server_tree / "Site" / "One").to_string(), (dark / "One").to_string());
+    remove_server_cache(server_tree);
     next_second();
+    const std::string said = "'Site/One' is no longer where it was on the server, but the server holds 'Dark', "
+                             "which cannot be read; 'Site/One' is kept until it can be read.";
+    for (const Device* d : {&b, &b, &a}) {
+      const RunOutcome r = sync(*d, Path(), "", 0, "", env);
+      EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
+      EXPECT_EQ(lines_with(r, said), 1) << d->name << ": " << describe(r);
+      const std::map<std::string, std::string> entries = entries_of(*this, *d);
+      EXPECT_EQ(entries.count("Site/One") ? entries.at("Site/One") : "absent", "live")
+          << d->name << ": " << describe(r);
+      next_second();
+    }
+    make_listable(dark);
+    remove_server_cache(server_tree);
+    next_second();
+    for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+    for (const Device* d : {&a, &b}) {
+      EXPECT_EQ(copies_of(*this, d->library, one), std::vector<std::string>{"Dark/One|One"}) << d->name;
+      for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
+    }
+    EXPECT_EQ(copies_of(*this, server_tree, one), std::vector<std::string>{"Dark/One|One"});
   }
-  make_listable(dark);
-  remove_server_cache(server_tree);
-  next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
-  for (const Device* d : {&a, &b}) {
-    EXPECT_EQ(copies_of(*this, d->library, one), std::vector<std::string>{"Dark/One|One"}) << d->name;
-    for (const auto& [path, state] : entries_of(*this, *d)) EXPECT_EQ(state, "live") << d->name << " " << path;
-  }
-  EXPECT_EQ(copies_of(*this, server_tree, one), std::vector<std::string>{"Dark/One|One"});
 }
 
 // Another system moves a synced folder into one that cannot be listed

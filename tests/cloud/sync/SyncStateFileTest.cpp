@@ -65,6 +65,8 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
                            R"("last-sync-was-complete":true,"last-use":1,"version":1})";
   const std::string listed = R"({"entries":[],"error-entities":[{"met":40,"path":"Moved","side":"remote",)"
                              R"("unlistable":false}],"last-sync-was-complete":true,"last-use":1,"version":1})";
+  const std::string stamped = R"({"entries":[],"error-entities":[{"met":40,"path":"Moved","side":"remote",)"
+                              R"("stamp":"1","unlistable":true}],"last-sync-was-complete":true,"last-use":1,"version":1})";
   const Case cases[] = {
       {"new state", "", {{{"L"}, {"Moved"}}}, {{false, "L", 1000}, {true, "Moved", 1000}, {true, "L", std::nullopt}}},
       {"older file", older, {{{"L"}, {"lost+found"}}}, {{false, "L", 0}, {true, "lost+found", 0}}},
@@ -80,6 +82,15 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
       {"dark all along", "", {{{}, {"dark:Moved"}}, {{}, {"dark:Moved"}}}, {{true, "Moved", 1000}}},
       {"dark in a file without the mark", kept, {{{}, {"dark:Moved"}}}, {{true, "Moved", 40}}},
       {"dark in a file that marked it listable", listed, {{{}, {"dark:Moved"}}}, {{true, "Moved", 1000}}},
+      // A dark folder whose stamp changed took something in: met anew. A
+      // listing that gave no stamp tells nothing.
+      {"dark, then moved into", "", {{{}, {"dark:Moved@1"}}, {{}, {"dark:Moved@2"}}}, {{true, "Moved", 1001}}},
+      {"dark, stamp unchanged", "", {{{}, {"dark:Moved@1"}}, {{}, {"dark:Moved@1"}}}, {{true, "Moved", 1000}}},
+      {"dark, a listing without a stamp between", "",
+       {{{}, {"dark:Moved@1"}}, {{}, {"dark:Moved"}}, {{}, {"dark:Moved@1"}}}, {{true, "Moved", 1000}}},
+      {"dark, stamped only later", "", {{{}, {"dark:Moved"}}, {{}, {"dark:Moved@1"}}}, {{true, "Moved", 1000}}},
+      {"dark with a kept stamp", stamped, {{{}, {"dark:Moved@1"}}}, {{true, "Moved", 40}}},
+      {"dark with a kept stamp, moved into since", stamped, {{{}, {"dark:Moved@2"}}}, {{true, "Moved", 1000}}},
   };
   for (const Case& c : cases) {
     SyncSandbox sandbox;
@@ -94,8 +105,13 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
       l.clear();
       r.clear();
       for (const auto& [names, entities] : {std::make_pair(&local, &l), std::make_pair(&remote, &r)})
-        for (const std::string& p : *names)
-          entities->emplace_back(Path(p.rfind("dark:", 0) == 0 ? p.substr(5) : p), p.rfind("dark:", 0) == 0);
+        for (const std::string& p : *names) {
+          // "dark:Path@stamp": unlistable, with the stamp its parent's listing gave it.
+          const bool dark = p.rfind("dark:", 0) == 0;
+          const std::string text = dark ? p.substr(5) : p;
+          const size_t at = text.find('@');
+          entities->emplace_back(Path(text.substr(0, at)), dark, at == std::string::npos ? "" : text.substr(at + 1));
+        }
       state.meet_error_entities(l, r, time++);
     }
     // What a save writes reads back the same.
@@ -114,6 +130,20 @@ TEST(SyncStateErrorEntities, FirstMetTimesRoundTripAndAnOlderFileMeetsThemLongAg
     for (const auto& [remote, path, met] : c.want)
       EXPECT_EQ(again.error_entity_met_at(remote, Path(path)), met ? std::optional<int64_t>(2000) : std::nullopt)
           << c.name << " " << path << " (the other way)";
+  }
+}
+
+TEST(SyncStateErrorEntities, ADarkFolderKeepsItsStampInTheFile) {
+  SyncSandbox sandbox;
+  SyncStateDatabase state("stamps");
+  state.set_item(file_item("a"));
+  state.meet_error_entities({}, {SyncStateDatabase::ErrorEntity(Path("Dark"), true, "\"5f-61\"")}, 77);
+  ASSERT_FALSE(state.save());
+  for (const auto& [stamp, met] : {std::make_pair("\"5f-61\"", 77), std::make_pair("\"5f-62\"", 90)}) {
+    SyncStateDatabase again("stamps");
+    ASSERT_FALSE(again.load());
+    again.meet_error_entities({}, {SyncStateDatabase::ErrorEntity(Path("Dark"), true, stamp)}, 90);
+    EXPECT_EQ(again.error_entity_met_at(true, Path("Dark")), met) << stamp;
   }
 }
 
