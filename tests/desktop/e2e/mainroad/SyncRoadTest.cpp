@@ -12,7 +12,9 @@
 // server and carried into the library, stay through two syncs and a restart;
 // on a server of endless nesting only the deepest folder the sync follows
 // is left out, as the run's listed error; a folder another system moves
-// out of one it removes takes along what lay too deep in it in the library.
+// out of one it removes takes along what lay too deep in it in the library;
+// a photo another system moves into a server folder the library first met
+// unlistable stays in the library, named, until that folder lists.
 // Two computers on one WebDAV task that both edited a bundle: the second to
 // sync finds its version kept as a conflict copy, and its window names the
 // copy without counting it as an error.
@@ -21,6 +23,7 @@
 // server lock removed through the maintenance dialog.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -964,6 +967,78 @@ TEST_F(SyncRoad, AFolderMovedOutOfOneTheServerRemovedTakesAlongWhatLayTooDeepInI
   ASSERT_TRUE(ran);
   EXPECT_EQ(runs[2].progress, "Finished");
   EXPECT_TRUE(std::filesystem::is_regular_file(server + moved + "/x/project.ifd"));
+}
+
+// The bundle directory below folder (the first holding an annotation); empty when none.
+std::string bundle_below(const std::string& folder) {
+  std::error_code failed;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, failed))
+    if (std::filesystem::is_regular_file(entry.path() / "annotation.vnm")) return entry.path().filename().string();
+  return std::string();
+}
+
+// A server folder another system made, which this library first meets when
+// it cannot be listed; then that system moves the library's synced photo
+// into it. The sync keeps the photo where it is, and says why, however many
+// runs met the folder so; once the folder lists, the photo follows the move.
+TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
+  const std::string server = path("folder-server");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(server)));
+  json task = folder_task(server);
+  task["sync-options"] = {{"delete-local", true}, {"delete-remote", true}};
+  store_tasks(json::array({task}));
+  std::vector<Seen> runs(4);
+  const auto run_once = [&](Seen& seen, const std::function<bool()>& before) {
+    bool ran = false;
+    const int status = road_steps::run_program_with([&] {
+      ran = before() && run_cloud_sync_from_the_menu(seen);
+      MainWindow::get_instance()->close();
+    });
+    return status == 0 && ran;
+  };
+  const auto another_systems_write = [&] {
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  };
+  ASSERT_TRUE(run_once(runs[0], [&] { return make_library_content(path("library")); }));
+  EXPECT_EQ(runs[0].progress, "Finished");
+  const std::string photo = bundle_below(path("library/Site"));
+  ASSERT_FALSE(photo.empty());
+  ASSERT_TRUE(ProjectFolder::create(Path(server) / "Dark", "Dark").ok());
+  another_systems_write();
+  // The folder's listing fails as a share's permissions would, for root too.
+  struct stat dark {};
+  ASSERT_EQ(::stat((server + "/Dark").c_str(), &dark), 0);
+  SysCalls calls = SysCalls::real();
+  calls.opendir = [dark, real = calls.opendir](const char* at) -> DIR* {
+    struct stat st {};
+    if (::stat(at, &st) == 0 && st.st_dev == dark.st_dev && st.st_ino == dark.st_ino) {
+      errno = EACCES;
+      return nullptr;
+    }
+    return real(at);
+  };
+  std::optional<SysCalls::Scoped> unlistable(std::in_place, calls);
+  for (Seen* seen : {&runs[1], &runs[2]}) {
+    ASSERT_TRUE(run_once(*seen, [] { return true; }));
+    ASSERT_EQ(seen->errors.size(), 1u) << ::testing::PrintToString(seen->errors);
+    EXPECT_NE(seen->errors[0].find("Cannot list content of server folder 'Dark'"), std::string::npos) << seen->errors[0];
+  }
+  std::filesystem::rename(server + "/Site/" + photo, server + "/Dark/" + photo);
+  another_systems_write();
+  ASSERT_TRUE(run_once(runs[3], [] { return true; }));
+  const std::string held = "'Site/" + photo + "' is no longer where it was on the server, but the server holds 'Dark', "
+                           "which cannot be read; 'Site/" + photo + "' is kept until it can be read.";
+  EXPECT_EQ(std::count_if(runs[3].errors.begin(), runs[3].errors.end(),
+                          [&](const std::string& line) { return line.find(held) != std::string::npos; }),
+            1)
+      << ::testing::PrintToString(runs[3].errors);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path("library/Site/") + photo + "/annotation.vnm"));
+  unlistable.reset();
+  Seen listed;
+  ASSERT_TRUE(run_once(listed, [] { return true; }));
+  EXPECT_EQ(listed.progress, "Finished") << ::testing::PrintToString(listed.errors);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path("library/Dark/") + photo + "/annotation.vnm"));
+  EXPECT_FALSE(std::filesystem::exists(path("library/Site/") + photo));
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
