@@ -243,6 +243,17 @@ class SyncRoad : public testing::Test {
     return logic.import_image_file(photo, title).ok();
   }
 
+  // Stores the one task: the folder "folder-server", made, with deletions
+  // taken both ways. Its path; empty when it cannot be made.
+  std::string store_deleting_folder_task() {
+    const std::string server = path("folder-server");
+    if (!QDir().mkpath(QString::fromStdString(server))) return std::string();
+    json task = folder_task(server);
+    task["sync-options"] = {{"delete-local", true}, {"delete-remote", true}};
+    store_tasks(json::array({task}));
+    return server;
+  }
+
   // Another computer: the program's home at home, with its own library and
   // sync state, and the WebDAV task.
   void use_computer(const QString& home) {
@@ -914,11 +925,8 @@ TEST_F(SyncRoad, AServerOfEndlessNestingListsTheDeepestFolderAsNotSynced) {
 // the new folder within reach, and deletes the top; no deletion waits for
 // what the library could list only in part. The sync after pushes it.
 TEST_F(SyncRoad, AFolderMovedOutOfOneTheServerRemovedTakesAlongWhatLayTooDeepInIt) {
-  const std::string server = path("folder-server");
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(server)));
-  json task = folder_task(server);
-  task["sync-options"] = {{"delete-local", true}, {"delete-remote", true}};
-  store_tasks(json::array({task}));
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
   std::string chain = "d";
   for (int depth = 2; depth <= 256; ++depth) chain += "/d";
   std::vector<Seen> runs(3);
@@ -982,11 +990,8 @@ std::string bundle_below(const std::string& folder) {
 // into it. The sync keeps the photo where it is, and says why, however many
 // runs met the folder so; once the folder lists, the photo follows the move.
 TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
-  const std::string server = path("folder-server");
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(server)));
-  json task = folder_task(server);
-  task["sync-options"] = {{"delete-local", true}, {"delete-remote", true}};
-  store_tasks(json::array({task}));
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
   std::vector<Seen> runs(4);
   const auto run_once = [&](Seen& seen, const std::function<bool()>& before) {
     bool ran = false;
