@@ -173,8 +173,15 @@ int DeviceCommand::run(const Args& args, const Args& env) {
   // Read from the step's environment, which the scope has set.
   const UnlistableFolders unlistable;
   const std::string& command = args[2];
-  if (command == "sync" && args.size() >= 4 && args.size() <= 7 && args.size() != 5)
-    return run_sync(args, scope.secure_store);
+  if (command == "sync" && args.size() >= 4 && args.size() <= 7 && args.size() != 5) {
+    const int status = run_sync(args, scope.secure_store);
+    if (status == 0 && end_process_after_sync) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      out_.flush();
+      std::_Exit(0);
+    }
+    return status;
+  }
   const int edited = run_edit(args);
   // An edit on disk that the library did not announce still counts as a change
   // of the tree; a listing changes nothing.

@@ -29,6 +29,11 @@ class DeviceCommand {
   // With it, a sync takes SIGUSR1 as a stop (on a thread of its own, which
   // lives on: for the process, which blocks that signal in every thread).
   bool stop_on_signal = false;
+  // With it, a sync that ran ends the process (status 0) after its result
+  // line, before the scope puts anything back: the runner and the stop
+  // thread live on, and emptying the entity cache of every bundle took a
+  // twentieth of a run after one change.
+  bool end_process_after_sync = false;
 
  private:
   // store: the scope's credential store, which takes the WebDAV password.

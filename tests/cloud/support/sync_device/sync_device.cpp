@@ -52,7 +52,6 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -71,12 +70,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   DeviceCommand command(std::cout);
   command.stop_on_signal = true;
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  const int status = command.run(args);
-  // The runner and the stop thread live on after a sync; the process ends here.
-  if (status == 0 && args.size() >= 3 && args[2] == "sync") {
-    std::cout.flush();
-    std::_Exit(0);
-  }
-  return status;
+  command.end_process_after_sync = true;
+  return command.run(std::vector<std::string>(argv + 1, argv + argc));
 }
