@@ -81,36 +81,44 @@ bool LibraryCopyIds::found_in(const Path& root, const SyncStateDatabase& state) 
 
 LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
                                                            const SyncStateDatabase& state) {
-  // The ids the server holds readable.
-  std::set<std::string> on_server;
-  for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
-    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
-      on_server.insert(entity->mId);
-  // The latest sync of each server place a record names.
-  std::map<std::string, int64_t> latest_at;
-  for (const SyncStateItem& item : state.get_items()) {
-    int64_t& latest = latest_at[item.remote_path.to_string()];
-    latest = std::max(latest, item.last_sync);
-  }
-  // The latest sync of each id among the library's recorded bundles.
-  std::map<std::string, int64_t> latest_of_id;
-  for (const std::shared_ptr<SyncEntity>& entity : local.get_entries())
-    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
-      if (const std::optional<SyncStateItem> item = state.find_item_by_path(entity->mPath)) {
-        int64_t& latest = latest_of_id[entity->mId];
-        latest = std::max(latest, item->last_sync);
-      }
+  // What tells which of one id's bundles pairs, made only once an id stands
+  // twice: most runs meet none.
+  struct Tables {
+    std::set<std::string> on_server;                // the ids the server holds readable
+    std::map<std::string, int64_t> latest_at;       // the latest sync of each server place a record names
+    std::map<std::string, int64_t> latest_of_id;    // of each id among the library's recorded bundles
+  };
+  std::optional<Tables> tables;
+  const auto made = [&]() -> Tables& {
+    if (tables) return *tables;
+    tables.emplace();
+    for (const std::shared_ptr<SyncEntity>& entity : remote.get_entries())
+      if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
+        tables->on_server.insert(entity->mId);
+    for (const SyncStateItem& item : state.get_items()) {
+      int64_t& latest = tables->latest_at[item.remote_path.to_string()];
+      latest = std::max(latest, item.last_sync);
+    }
+    for (const std::shared_ptr<SyncEntity>& entity : local.get_entries())
+      if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
+        if (const std::optional<SyncStateItem> item = state.find_item_by_path(entity->mPath)) {
+          int64_t& latest = tables->latest_of_id[entity->mId];
+          latest = std::max(latest, item->last_sync);
+        }
+    return *tables;
+  };
   const std::function<bool(const Path&)> recorded = recorded_in(state);
   const auto pairs = [&](const SyncEntity& entity) {
     const std::optional<SyncStateItem> item = state.find_item_by_path(entity.mPath);
     if (!item) return true;
+    Tables& t = made();
     // A server place synced since to another library place (the photo
     // pulled again beside this one, deleted here, then restored) is that one's.
-    if (latest_at[item->remote_path.to_string()] > item->last_sync) return false;
+    if (t.latest_at[item->remote_path.to_string()] > item->last_sync) return false;
     // With the id nowhere the server can show, the place synced last is the
     // photo's: an earlier one is a place it left (deleted here while another
     // device moved it, pulled at its new place, then restored).
-    if (!on_server.count(entity.mId)) return item->last_sync >= latest_of_id[entity.mId];
+    if (!t.on_server.count(entity.mId)) return item->last_sync >= t.latest_of_id[entity.mId];
     // What stands at the record's server place, or above it, and cannot be read may still be it.
     for (Path at = item->remote_path;; at = at.get_parent()) {
       const std::shared_ptr<SyncEntity> there = remote.find_entry(at);
