@@ -538,8 +538,14 @@ std::string SyncStateDatabase::serialize_text() const {
   text += "{\"entries\":[";
   bool first = true;
   for (const SyncStateItem& item : mItems) {
-    text += first ? "{\"last-sync\":" : ",{\"last-sync\":";
+    text += first ? "{" : ",{";
     first = false;
+    // Written only when known, so a file without ids reads back unchanged.
+    if (!item.id.empty()) {
+      append_json_text_member(text, "id", item.id);
+      text += ',';
+    }
+    text += "\"last-sync\":";
     text += std::to_string(item.last_sync);
     text += ',';
     append_json_text_member(text, "local-path", item.local_path.to_string());
@@ -667,6 +673,7 @@ VNErrorPtr SyncStateDatabase::deserialize_locked(const std::vector<uint8_t>& byt
       item.remote_path = Path(remote_path);
       parser.read_int64(item.mod_time, "mod-time", true);
       parser.read_int64(item.last_sync, "last-sync", true);
+      if (!read_json_text_member(parser, item.id, "id", false)) return parse_error(nullptr);
       append_item(item);
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // One library entity as the last sync run recorded it. A plain value.
 #include <cstdint>
+#include <string>
 
 #include "base/core/Path.h"
 
@@ -16,4 +17,8 @@ struct SyncStateItem {
   Path remote_path;
   // When the item was last synced, Unix seconds; 0 after a reset.
   int64_t last_sync = 0;
+  // The id the entity read with when it was last synced; empty when it had
+  // none or the record predates ids. A file manager can put another photo
+  // at a recorded place, and only the id tells it from the recorded one.
+  std::string id;
 };

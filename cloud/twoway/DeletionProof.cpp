@@ -59,6 +59,15 @@ std::shared_ptr<SyncEntity> failed_above(const SyncEntityTree& tree, const Path&
   return nullptr;
 }
 
+// Whether tree holds at path the entry item records: any entry there, unless
+// the record knows its id and a photo of another id stands there.
+bool holds_recorded(const SyncEntityTree& tree, const Path& path, const SyncStateItem& item) {
+  const std::shared_ptr<SyncEntity> there = tree.find_entry(path);
+  if (!there) return false;
+  return item.id.empty() || there->mType != SyncEntity::kTypeDataBundle || there->mListError || there->mId.empty() ||
+         there->mId == item.id;
+}
+
 bool on_disk(const Path& path, bool directory) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::symlink_status(path.to_string(), ec);
@@ -330,11 +339,14 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
   auto hidden = hidden_records_->find(pushed.mPath.get_last_part());
   if (hidden != hidden_records_->end()) return hidden->second;
   // Nor is a place the server lost without proof: another system may have
-  // moved the photo, with its folder, into an entry that cannot be read.
+  // moved the photo, with its folder, into an entry that cannot be read. A
+  // place that holds another photo now (a copy put there, another device's
+  // photo of the name) has lost the recorded one just as well.
   if (!vanished_records_) {
     vanished_records_.emplace();
     for (const SyncStateItem& item : state_->get_items())
-      if (!item.path.empty() && !local_.find_entry(item.path) && !remote_.find_entry(item.remote_path))
+      if (!item.path.empty() && !holds_recorded(local_, item.path, item) &&
+          !holds_recorded(remote_, item.remote_path, item))
         vanished_records_->emplace(item.path.get_last_part(), item);
   }
   auto holder_of = [&](const SyncStateItem& vanished) -> std::optional<Path> {
@@ -346,11 +358,13 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
   const auto [first, last] = vanished_records_->equal_range(pushed.mPath.get_last_part());
   for (auto vanished = first; vanished != last; ++vanished)
     if (const std::optional<Path> holder = holder_of(vanished->second)) return holder;
-  // A file manager's copy carries its source's id under a name of its own:
-  // with the source deleted here, the copy is that photo moved.
+  // Under a name of its own it is that photo moved when its record holds
+  // its id, or when the record's bundle, deleted here, does (a file
+  // manager's copy carries its source's id).
   if (pushed.mId.empty()) return std::nullopt;
   for (const auto& [name, vanished] : *vanished_records_)
-    if (name != pushed.mPath.get_last_part() && trashed_bundle_id(vanished.path) == pushed.mId)
+    if (name != pushed.mPath.get_last_part() &&
+        (vanished.id == pushed.mId || trashed_bundle_id(vanished.path) == pushed.mId))
       if (const std::optional<Path> holder = holder_of(vanished)) return holder;
   return std::nullopt;
 }

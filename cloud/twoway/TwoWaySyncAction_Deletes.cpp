@@ -54,6 +54,9 @@ void TwoWaySyncAction::do_nop() {
   item.local_path = mLocal->mPath;
   item.remote_path = mRemote->mPath;
   item.last_sync = state->record_time();
+  // Two sides of other ids pair two photos: the record knows neither.
+  if (mLocal->mId.empty() || mRemote->mId.empty() || mLocal->mId == mRemote->mId)
+    item.id = mLocal->mId.empty() ? mRemote->mId : mLocal->mId;
   state->set_item(item);
 }
 

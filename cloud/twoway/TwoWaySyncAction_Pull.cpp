@@ -427,6 +427,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
   item.local_path = item.path;
   item.remote_path = remote_path;
   item.last_sync = state->record_time();
+  item.id = mRemote->mId;
   state->set_item(item);
   const int32_t operation =
       update ? (bundle ? ChangeOperation::content_changed : ChangeOperation::metadata_changed) : ChangeOperation::created;
@@ -565,6 +566,7 @@ void TwoWaySyncAction::record_pulled_plain_folder(const Path& path) {
     item.local_path = item.path;
     item.remote_path = mRemote->mPath;
     item.last_sync = state->record_time();
+    item.id = mRemote->mId;
     state->set_item(item);
   }
   ImageLibrary::broadcast_entity_operation_notification(

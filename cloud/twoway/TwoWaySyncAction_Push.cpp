@@ -228,6 +228,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
   item.local_path = mLocal->mPath;
   item.remote_path = folder;
   item.last_sync = state->record_time();
+  item.id = mLocal->mId;
   state->set_item(item);
   auto sent = std::make_shared<SyncEntity>(*mLocal);
   for (SyncEntityFile& file : sent->mFiles) file.mFilename = server_name_of(*mLocal, file);

@@ -721,6 +721,17 @@ const OnceFound kOnceFound[] = {
      "photo: the device had first met the folder in the run that last saw the photo, took the folder for one "
      "that stood there all along, and moved the photo into its deleted entries",
      3, 22},
+    {Backend::filesystem, 31007,
+     "a device's user moved a photo in a file manager, which left its sync record at the old place, while "
+     "another system moved its server folder into one that could not be listed and another device pushed a "
+     "photo of the same name at the old place: the device took the record for that photo's and pushed the "
+     "moved one as new, so that the server held it twice",
+     3, 22},
+    {Backend::filesystem, 30874,
+     "a device's user moved a photo in a file manager and put a copy of another at its old place while the "
+     "server folder that held it could not be listed: the device took the copy for the recorded photo, left it "
+     "the id of its source, and pushed the moved one as new, so that the library and the server held an id twice",
+     3, 18},
 };
 
 class OnceFoundSequence : public Model {

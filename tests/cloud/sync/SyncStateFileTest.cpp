@@ -192,6 +192,7 @@ TEST(SyncStateSave, TwoItemsRoundTripAndReadIndependently) {
   SyncStateItem moved = file_item("Zürich/b", -5, 9);
   moved.local_path = Path("old");
   moved.remote_path = Path("r/z");
+  moved.id = "AbCd-0123";
   state.set_item(moved);
   state.mMaxSyncedItemModificationTimestamp = 77;
   EXPECT_EQ(state.get_saved_at_ns(), 0);
@@ -211,6 +212,8 @@ TEST(SyncStateSave, TwoItemsRoundTripAndReadIndependently) {
   ASSERT_EQ(json["entries"].size(), 2u);
   EXPECT_EQ(json["entries"][1]["local-path"], "old");
   EXPECT_EQ(json["entries"][1]["mod-time"], -5);
+  EXPECT_EQ(json["entries"][1]["id"], "AbCd-0123");
+  EXPECT_FALSE(json["entries"][0].contains("id")) << "an unknown id is not written";
 
   SyncStateDatabase again("round");
   EXPECT_FALSE(again.load());
@@ -218,6 +221,8 @@ TEST(SyncStateSave, TwoItemsRoundTripAndReadIndependently) {
   ASSERT_EQ(again.item_count(), 2u);
   EXPECT_EQ(again.get_items()[1].remote_path, Path("r/z"));
   EXPECT_EQ(again.get_items()[1].local_path, Path("old"));
+  EXPECT_EQ(again.get_items()[1].id, "AbCd-0123");
+  EXPECT_EQ(again.get_items()[0].id, "");
   EXPECT_EQ(again.get_items()[0].path, Path());
   EXPECT_EQ(again.mMaxSyncedItemModificationTimestamp, 77);
   EXPECT_FALSE(again.mLastSyncWasComplete);

@@ -263,8 +263,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   }
   auto state = std::make_shared<SyncStateDatabase>("folders-test");
   const int64_t recorded = bundle->get_vnm_file()->last_modification;
-  state->set_item({recorded + 1, Path("Old/Gone"), Path("Old/Gone"), Path("Gone"), recorded + 1});
-  state->set_item({recorded, Path("Old/Kept"), Path("Old/Kept"), Path("Kept"), recorded});
+  state->set_item({recorded + 1, Path("Old/Gone"), Path("Old/Gone"), Path("Gone"), recorded + 1, ""});
+  state->set_item({recorded, Path("Old/Kept"), Path("Old/Kept"), Path("Kept"), recorded, ""});
   put_folder("Notes");
   write_text(server() / "Notes" / "readme.txt", "notes");
   // Letter case does not matter.

@@ -28,6 +28,13 @@ SyncStateItem pulled_beside(const std::string& path, const std::string& remote) 
   return i;
 }
 
+// A record of path that knows the id it was synced with.
+SyncStateItem recorded_as(const std::string& path, const std::string& id) {
+  SyncStateItem i = record(path);
+  i.id = id;
+  return i;
+}
+
 TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
   using Build = std::function<void(SyncTreeBuilder&)>;
   const struct {
@@ -99,6 +106,21 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
        },
        [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).unreadable("Site"); }, {"Site", "Site/South"},
        {"Site/South|Site/South-x"}, {pulled_beside("Site/South-x", "Site/South-x")}},
+      // The recorded photo was moved away in a file manager, and a copy of
+      // another took its place: the record is the moved photo's.
+      {"a copy at the place of a photo moved away, the server's folder unreadable",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/South", "h", 5).bundle("Site/South copy", "h", 5);
+         t.folder("Moved", "m", 5).bundle("Moved/South copy", "c", 5);
+       },
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).unreadable("Site"); }, {"Site"},
+       {"Site/South copy|Site/South"}, {recorded_as("Site/South", "h"), recorded_as("Site/South copy", "c")}},
+      {"the same, the record made before ids were kept",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/South", "h", 5).bundle("Site/South copy", "h", 5);
+       },
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).unreadable("Site"); }, {"Site", "Site/South", "Site/South copy"},
+       {}},
   };
   for (const auto& row : rows) {
     SyncTreeBuilder local, remote;

@@ -64,6 +64,13 @@ SyncStateItem item(const std::string& path, int64_t mod_time, const std::string&
   return i;
 }
 
+// The same, knowing the id it was synced with.
+SyncStateItem item_of_id(const std::string& path, const std::string& id, const std::string& remote = "") {
+  SyncStateItem i = item(path, 5, remote);
+  i.id = id;
+  return i;
+}
+
 TwoWaySyncerOptions options(bool delete_local, bool delete_remote) {
   TwoWaySyncerOptions o;
   o.delete_local = delete_local;
@@ -1387,6 +1394,12 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     t.folder("Moved3");
     t.at("Moved3")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Moved3");
   };
+  // Another photo of the name (another device's copy) at its old server
+  // place, and a synced folder that cannot be listed now.
+  const Build other_there_dark_work2 = [](SyncTreeBuilder& t) {
+    t.folder("Site", "s", 5).bundle("Site/North", "x", 5).folder("Work2", "w2", 5);
+    t.at("Work2")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Work2");
+  };
   const struct {
     std::string name;
     Build remote;
@@ -1483,6 +1496,21 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        {item("Site", 5), item("Site/North", 5)}, none, "Moved3"},
       {"moved in the library, a folder that cannot be listed since before it was last synced", dark_moved3,
        {item("Site", 5), item("Site/North", 5)}, none, "", {}, {{"Moved3", 60}}},
+      // Moved in a file manager, its record left behind: only the id the
+      // record keeps tells the photo now at its place, or at its server
+      // place, from the one recorded.
+      {"moved in the library while another photo took its server place", other_there_dark_work2,
+       {item("Site", 5), item_of_id("Site/North", "n"), item("Work2", 5)}, none, "Work2"},
+      {"the same, the record made before ids were kept", other_there_dark_work2,
+       {item("Site", 5), item("Site/North", 5), item("Work2", 5)}, none, ""},
+      {"moved and renamed in the library while another photo took its server place", other_there_dark_work2,
+       {item("Site", 5), item_of_id("Site/South", "n", "Site/North"), item("Work2", 5)}, none, "Work2"},
+      {"moved in the library, a copy of another in its place, its server folder unlistable", unlistable_site,
+       {item("Site", 5), item_of_id("Site/North", "n")},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "z", 5); }, "Site"},
+      {"the same, the record of the photo at its place", unlistable_site,
+       {item("Site", 5), item_of_id("Site/North", "z")},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "z", 5); }, ""},
       // Its server bundle lost its annotation and took in a described folder:
       // it reads as a folder, its picture loose in it.
       {"moved in the library while its server bundle reads as a folder with its picture loose",
