@@ -3220,19 +3220,23 @@ TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPus
 // while B moves a photo out of it, or renames the folder. B pushes neither
 // the photo at its new place nor the new folder, named at every run; once
 // the folder lists, the move pushed first stands and the photo is there
-// once everywhere.
+// once everywhere. A file manager's copy of another photo that B's user
+// puts at the moved one's old place is a photo of its own.
 TEST_P(Scenario, APhotoMovedHereWhileItsFolderWentIntoOneThatCannotBeListedIsNotPushedAgain) {
   const struct {
     std::string name;
     std::vector<std::string> edit;  // B's
     std::string pushed;             // the photo's new place in B's library
+    bool copy_at_old_place = false;  // then a copy of Work/Barn at Work/Hut
   } rows[] = {{"moved into another folder", {"move", "Work/Hut", "Other"}, "Other/Hut"},
-              {"its folder renamed", {"rename", "Work", "F4"}, "F4/Hut"}};
+              {"its folder renamed", {"rename", "Work", "F4"}, "F4/Hut"},
+              {"moved, a copy of another put at its place", {"move", "Work/Hut", "Other"}, "Other/Hut", true}};
   for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
     SCOPED_TRACE(rows[row].name);
     start_row(*this, row);
     add(a, "Work", "Hut");
     add(a, "Dark", "P1");
+    if (rows[row].copy_at_old_place) add(a, "Work", "Barn");
     const std::string hut = id_titled(snapshot(a.library), "Hut");
     expect_synced(a);
     expect_synced(b);
@@ -3241,6 +3245,9 @@ TEST_P(Scenario, APhotoMovedHereWhileItsFolderWentIntoOneThatCannotBeListedIsNot
     const std::vector<std::string> env = make_unlistable(dark, GetParam());
     remove_server_cache(server_tree);
     EXPECT_EQ(edit(b, rows[row].edit), "");
+    if (rows[row].copy_at_old_place)
+      fs::copy((b.library / "Work" / "Barn").to_string(), (b.library / "Work" / "Hut").to_string(),
+               fs::copy_options::recursive);
     next_second();
     const std::string said = "'" + rows[row].pushed + "' is not pushed: the server holds the same photo at 'Dark'";
     const std::string folder = Path(rows[row].pushed).get_parent().to_string();
@@ -3256,8 +3263,13 @@ TEST_P(Scenario, APhotoMovedHereWhileItsFolderWentIntoOneThatCannotBeListedIsNot
     remove_server_cache(server_tree);
     next_second();
     for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
-    for (const Path& tree : {a.library, b.library, server_tree})
+    for (const Path& tree : {a.library, b.library, server_tree}) {
       EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Hut"}) << tree.to_string();
+      std::map<std::string, int> ids;
+      for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+      EXPECT_EQ(ids.size(), rows[row].copy_at_old_place ? 4u : 2u) << tree.to_string();
+      for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
+    }
   }
 }
 
