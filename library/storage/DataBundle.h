@@ -77,7 +77,10 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   static VNResult<std::shared_ptr<DataBundle>> open(const std::string& path);
   // As open, with the whole annotation read as get_vnm_file reads it: one
   // read of the file for a walk that uses every bundle's elements. A bundle
-  // whose whole annotation does not read opens as open leaves it.
+  // whose whole annotation does not read opens as open leaves it. A cached
+  // bundle whose annotation file another program changed or replaced since
+  // (a file manager's copy put at its place) is read again first, unless
+  // its annotation holds changes not yet written.
   static VNResult<std::shared_ptr<DataBundle>> open_complete(const std::string& path);
   // Makes folder path (unless use_existing and it exists) and writes a fresh
   // "annotation.vnm" titled after the folder, then caches the bundle.
@@ -270,7 +273,23 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   void rescan_after_store();
   std::vector<std::string> list_all_files_locked();
 
+  // What the annotation file was when it was last read or written here:
+  // another program's change or replacement shows as a difference.
+  struct DiskStamp {
+    uint64_t device = 0, inode = 0;  // 0, 0: no file known
+    int64_t modified_ns = 0, bytes = 0;
+    bool operator==(const DiskStamp& o) const {
+      return device == o.device && inode == o.inode && modified_ns == o.modified_ns && bytes == o.bytes;
+    }
+  };
+  // The annotation file's stamp now; all 0 when it cannot be read.
+  DiskStamp disk_stamp_now_locked() const;
+  // Whether another program changed the annotation file since it was last
+  // read or written here, and the annotation holds nothing unwritten.
+  bool stale_on_disk();
+
   mutable std::recursive_mutex lock_;
+  DiskStamp disk_stamp_;
   Path path_;
   std::shared_ptr<VNMFile> annotation_;
   std::string annotation_file_path_;

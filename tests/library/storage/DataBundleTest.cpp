@@ -299,6 +299,52 @@ TEST_F(DataBundleTest, ChangesOnDiskAreSeenAfterAReload) {
   EXPECT_EQ(fs_names(folder), std::vector<std::string>{"annotation.vnm"});
 }
 
+// The sync's walk opens every bundle whole: a cached one whose annotation
+// file another program changed or replaced since (a file manager's copy of
+// another photo put at its place) is read again; one unchanged, or last
+// written here, or holding changes not yet written, is not.
+TEST_F(DataBundleTest, TheWholeOpenReadsAgainWhatAnotherProgramChanged) {
+  const struct {
+    std::string name;
+    std::function<void(const Path& folder, DataBundle& bundle)> then;
+    std::string title;  // after open_complete
+    bool read_again;
+  } rows[] = {
+      {"unchanged", [](const Path&, DataBundle&) {}, "First", false},
+      {"written in place", [](const Path& folder, DataBundle&) {
+         write_annotation(folder / "annotation.vnm", annotation_text("Second"));
+       }, "Second", true},
+      {"replaced by another file", [](const Path& folder, DataBundle&) {
+         write_annotation(folder / "other.tmp", annotation_text("Third"));
+         ASSERT_EQ(::rename((folder / "other.tmp").to_string().c_str(), (folder / "annotation.vnm").to_string().c_str()), 0);
+       }, "Third", true},
+      {"written here", [](const Path&, DataBundle& bundle) {
+         bundle.get_vnm_file()->set_title("Mine");
+         ASSERT_FALSE(bundle.write_vnm_file());
+       }, "Mine", false},
+      {"changes not yet written", [](const Path& folder, DataBundle& bundle) {
+         bundle.get_vnm_file()->set_title("Mine");
+         write_annotation(folder / "annotation.vnm", annotation_text("Second"));
+       }, "Mine", false},
+  };
+  for (const auto& row : rows) {
+    const Path folder = dir_ / row.name;
+    fs_mkdir(folder);
+    write_annotation(folder / "annotation.vnm", annotation_text("First"));
+    std::shared_ptr<DataBundle> bundle = open_fresh(folder);
+    ASSERT_TRUE(bundle) << row.name;
+    const std::shared_ptr<VNMFile> before = bundle->get_vnm_file();
+    row.then(folder, *bundle);
+    // The plain open keeps what it cached.
+    EXPECT_EQ(DataBundle::open(folder.to_string()).value()->get_vnm_file(), before) << row.name;
+    VNResult<std::shared_ptr<DataBundle>> whole = DataBundle::open_complete(folder.to_string());
+    ASSERT_TRUE(whole.ok()) << row.name;
+    EXPECT_EQ(whole.value(), bundle) << row.name;
+    EXPECT_EQ(bundle->get_title(), row.title) << row.name;
+    EXPECT_EQ(bundle->get_vnm_file() != before, row.read_again) << row.name;
+  }
+}
+
 // An opened bundle keeps the header only: the rest of the file is read when
 // the annotation is asked for, and a file that no longer reads then is never
 // written over.

@@ -985,6 +985,37 @@ std::string bundle_below(const std::string& folder) {
   return std::string();
 }
 
+// The system calls, with the listing of the directory at folder failing as a
+// share's permissions would, for root too; unset when it cannot be found.
+std::optional<SysCalls> listing_fails_at(const std::string& folder) {
+  struct stat dark {};
+  if (::stat(folder.c_str(), &dark) != 0) return std::nullopt;
+  SysCalls calls = SysCalls::real();
+  calls.opendir = [dark, real = calls.opendir](const char* at) -> DIR* {
+    struct stat st {};
+    if (::stat(at, &st) == 0 && st.st_dev == dark.st_dev && st.st_ino == dark.st_ino) {
+      errno = EACCES;
+      return nullptr;
+    }
+    return real(at);
+  };
+  return calls;
+}
+
+// How often each photo id stands below root, read from the annotations.
+std::map<std::string, int> ids_below(const std::string& root) {
+  std::map<std::string, int> ids;
+  std::error_code failed;
+  for (auto at = std::filesystem::recursive_directory_iterator(root, failed);
+       !failed && at != std::filesystem::recursive_directory_iterator(); at.increment(failed)) {
+    if (at->path().filename() != "annotation.vnm") continue;
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at->path().parent_path().string());
+    if (bundle.ok() && bundle.value() && bundle.value()->get_vnm_file())
+      ++ids[bundle.value()->get_vnm_file()->id];
+  }
+  return ids;
+}
+
 // A server folder another system made, which this library first meets when
 // it cannot be listed; then that system moves the library's synced photo
 // into it. The sync keeps the photo where it is, and says why, however many
@@ -1010,19 +1041,9 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
   ASSERT_FALSE(photo.empty());
   ASSERT_TRUE(ProjectFolder::create(Path(server) / "Dark", "Dark").ok());
   another_systems_write();
-  // The folder's listing fails as a share's permissions would, for root too.
-  struct stat dark {};
-  ASSERT_EQ(::stat((server + "/Dark").c_str(), &dark), 0);
-  SysCalls calls = SysCalls::real();
-  calls.opendir = [dark, real = calls.opendir](const char* at) -> DIR* {
-    struct stat st {};
-    if (::stat(at, &st) == 0 && st.st_dev == dark.st_dev && st.st_ino == dark.st_ino) {
-      errno = EACCES;
-      return nullptr;
-    }
-    return real(at);
-  };
-  std::optional<SysCalls::Scoped> unlistable(std::in_place, calls);
+  const std::optional<SysCalls> calls = listing_fails_at(server + "/Dark");
+  ASSERT_TRUE(calls);
+  std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
   for (Seen* seen : {&runs[1], &runs[2]}) {
     ASSERT_TRUE(run_once(*seen, [] { return true; }));
     ASSERT_EQ(seen->errors.size(), 1u) << ::testing::PrintToString(seen->errors);
@@ -1044,6 +1065,84 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
   EXPECT_EQ(listed.progress, "Finished") << ::testing::PrintToString(listed.errors);
   EXPECT_TRUE(std::filesystem::is_regular_file(path("library/Dark/") + photo + "/annotation.vnm"));
   EXPECT_FALSE(std::filesystem::exists(path("library/Site/") + photo));
+}
+
+// The user moves a synced photo into another folder with a file manager and
+// puts a copy of another photo at its old place, while another system has
+// moved the photo's server folder into one that cannot be listed. The sync
+// pushes the moved photo nowhere, since the server may hold it in there,
+// and says so; the copy syncs as a photo of its own. Once the folder lists,
+// every photo stands once in the library and on the server.
+TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedTwice) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  const auto run_once = [&](Seen& seen, const std::function<bool()>& before) {
+    bool ran = false;
+    const int status = road_steps::run_program_with([&] {
+      ran = before() && run_cloud_sync_from_the_menu(seen);
+      MainWindow::get_instance()->close();
+    });
+    return status == 0 && ran;
+  };
+  Seen first;
+  ASSERT_TRUE(run_once(first, [&] {
+    auto site = ProjectFolder::create(Path(library) / "Site", "Site");
+    auto dark = ProjectFolder::create(Path(library) / "Dark", "Dark");
+    return site.ok() && dark.ok() && import_wall(site.value(), library, 48, "Wall") &&
+           import_wall(site.value(), library, 60, "Barn") && import_wall(dark.value(), library, 48, "P1");
+  }));
+  EXPECT_EQ(first.progress, "Finished");
+  const std::map<std::string, int> synced = ids_below(library);
+  ASSERT_EQ(synced.size(), 3u);
+  // The bundles of Site, in name order: the one moved and the one copied.
+  std::vector<std::string> site;
+  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site"))
+    if (std::filesystem::is_directory(entry.path())) site.push_back(entry.path().filename().string());
+  std::sort(site.begin(), site.end());
+  ASSERT_EQ(site.size(), 2u);
+  const std::string moved = site[0], copied = site[1];
+  std::filesystem::rename(server + "/Site", server + "/Dark/Site");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  const std::optional<SysCalls> calls = listing_fails_at(server + "/Dark");
+  ASSERT_TRUE(calls);
+  std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
+  // While the program runs, as a file manager does it.
+  Seen dark;
+  ASSERT_TRUE(run_once(dark, [&] {
+    if (!ProjectFolder::create(Path(library) / "Other", "Other").ok()) return false;
+    std::filesystem::rename(library + "/Site/" + moved, library + "/Other/" + moved);
+    std::filesystem::copy(library + "/Site/" + copied, library + "/Site/" + moved,
+                          std::filesystem::copy_options::recursive);
+    return true;
+  }));
+  const auto said = [&](const std::string& text) {
+    return std::count_if(dark.errors.begin(), dark.errors.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  // Named for the photo and for its new folder, which waits with it.
+  EXPECT_EQ(said("'Other/" + moved + "' is not pushed: the server holds the same photo at 'Dark', which is not "
+                 "synced; 'Other/" + moved + "' is kept here until then."),
+            2)
+      << ::testing::PrintToString(dark.errors);
+  EXPECT_EQ(said("'Site/" + moved + "' is a copy of 'Site/" + copied + "' in this library; it now syncs as a photo "
+                 "of its own."),
+            1)
+      << ::testing::PrintToString(dark.errors);
+  EXPECT_FALSE(std::filesystem::exists(server + "/Other/" + moved));
+  EXPECT_TRUE(std::filesystem::is_regular_file(library + "/Other/" + moved + "/annotation.vnm"));
+  unlistable.reset();
+  Seen listed;
+  ASSERT_TRUE(run_once(listed, [] { return true; }));
+  Seen settled;
+  ASSERT_TRUE(run_once(settled, [] { return true; }));
+  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 4u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+    for (const auto& [id, count] : synced) EXPECT_EQ(ids.count(id), 1u) << tree << " " << id;
+  }
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
