@@ -404,6 +404,17 @@ class SyncRoad : public testing::Test {
     return ran;
   }
 
+  // One start of the program: before, then a sync from the menu seen as
+  // seen, then the window closed. Whether both went through.
+  bool run_program_once(Seen& seen, const std::function<bool()>& before) {
+    bool ran = false;
+    const int status = road_steps::run_program_with([&] {
+      ran = before() && run_cloud_sync_from_the_menu(seen);
+      MainWindow::get_instance()->close();
+    });
+    return status == 0 && ran;
+  }
+
   bool run_cloud_sync_from_the_menu(Seen& seen) {
     MainWindow* main = MainWindow::get_instance();
     QAction* entry = nullptr;
@@ -1024,18 +1035,10 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
   const std::string server = store_deleting_folder_task();
   ASSERT_FALSE(server.empty());
   std::vector<Seen> runs(4);
-  const auto run_once = [&](Seen& seen, const std::function<bool()>& before) {
-    bool ran = false;
-    const int status = road_steps::run_program_with([&] {
-      ran = before() && run_cloud_sync_from_the_menu(seen);
-      MainWindow::get_instance()->close();
-    });
-    return status == 0 && ran;
-  };
   const auto another_systems_write = [&] {
     for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   };
-  ASSERT_TRUE(run_once(runs[0], [&] { return make_library_content(path("library")); }));
+  ASSERT_TRUE(run_program_once(runs[0], [&] { return make_library_content(path("library")); }));
   EXPECT_EQ(runs[0].progress, "Finished");
   const std::string photo = bundle_below(path("library/Site"));
   ASSERT_FALSE(photo.empty());
@@ -1045,13 +1048,13 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
   ASSERT_TRUE(calls);
   std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
   for (Seen* seen : {&runs[1], &runs[2]}) {
-    ASSERT_TRUE(run_once(*seen, [] { return true; }));
+    ASSERT_TRUE(run_program_once(*seen, [] { return true; }));
     ASSERT_EQ(seen->errors.size(), 1u) << ::testing::PrintToString(seen->errors);
     EXPECT_NE(seen->errors[0].find("Cannot list content of server folder 'Dark'"), std::string::npos) << seen->errors[0];
   }
   std::filesystem::rename(server + "/Site/" + photo, server + "/Dark/" + photo);
   another_systems_write();
-  ASSERT_TRUE(run_once(runs[3], [] { return true; }));
+  ASSERT_TRUE(run_program_once(runs[3], [] { return true; }));
   const std::string held = "'Site/" + photo + "' is no longer where it was on the server, but the server holds 'Dark', "
                            "which cannot be read; 'Site/" + photo + "' is kept until it can be read.";
   EXPECT_EQ(std::count_if(runs[3].errors.begin(), runs[3].errors.end(),
@@ -1061,7 +1064,7 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
   EXPECT_TRUE(std::filesystem::is_regular_file(path("library/Site/") + photo + "/annotation.vnm"));
   unlistable.reset();
   Seen listed;
-  ASSERT_TRUE(run_once(listed, [] { return true; }));
+  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
   EXPECT_EQ(listed.progress, "Finished") << ::testing::PrintToString(listed.errors);
   EXPECT_TRUE(std::filesystem::is_regular_file(path("library/Dark/") + photo + "/annotation.vnm"));
   EXPECT_FALSE(std::filesystem::exists(path("library/Site/") + photo));
@@ -1077,16 +1080,8 @@ TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedT
   const std::string server = store_deleting_folder_task();
   ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  const auto run_once = [&](Seen& seen, const std::function<bool()>& before) {
-    bool ran = false;
-    const int status = road_steps::run_program_with([&] {
-      ran = before() && run_cloud_sync_from_the_menu(seen);
-      MainWindow::get_instance()->close();
-    });
-    return status == 0 && ran;
-  };
   Seen first;
-  ASSERT_TRUE(run_once(first, [&] {
+  ASSERT_TRUE(run_program_once(first, [&] {
     auto site = ProjectFolder::create(Path(library) / "Site", "Site");
     auto dark = ProjectFolder::create(Path(library) / "Dark", "Dark");
     return site.ok() && dark.ok() && import_wall(site.value(), library, 48, "Wall") &&
@@ -1109,7 +1104,7 @@ TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedT
   std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
   // While the program runs, as a file manager does it.
   Seen dark;
-  ASSERT_TRUE(run_once(dark, [&] {
+  ASSERT_TRUE(run_program_once(dark, [&] {
     if (!ProjectFolder::create(Path(library) / "Other", "Other").ok()) return false;
     std::filesystem::rename(library + "/Site/" + moved, library + "/Other/" + moved);
     std::filesystem::copy(library + "/Site/" + copied, library + "/Site/" + moved,
@@ -1133,9 +1128,9 @@ TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedT
   EXPECT_TRUE(std::filesystem::is_regular_file(library + "/Other/" + moved + "/annotation.vnm"));
   unlistable.reset();
   Seen listed;
-  ASSERT_TRUE(run_once(listed, [] { return true; }));
+  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
   Seen settled;
-  ASSERT_TRUE(run_once(settled, [] { return true; }));
+  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
   EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
   for (const std::string& tree : {library, server}) {
     const std::map<std::string, int> ids = ids_below(tree);
