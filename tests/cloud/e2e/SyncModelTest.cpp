@@ -732,6 +732,11 @@ const OnceFound kOnceFound[] = {
      "server folder that held it could not be listed: the device took the copy for the recorded photo, left it "
      "the id of its source, and pushed the moved one as new, so that the library and the server held an id twice",
      3, 18},
+    {Backend::filesystem, 35411,
+     "a device's user deleted a file manager's copy of a photo after another system had moved its server folder "
+     "away and another device had pushed a copy of its own at the same server place within the same second: "
+     "the device deleted that other photo from the server, and every device lost it",
+     3, 11},
 };
 
 class OnceFoundSequence : public Model {

@@ -64,11 +64,15 @@ SyncStateItem item(const std::string& path, int64_t mod_time, const std::string&
   return i;
 }
 
-// The same, knowing the id it was synced with.
+// The record, knowing the id it was synced with.
+SyncStateItem of_id(SyncStateItem record, const std::string& id) {
+  record.id = id;
+  return record;
+}
+
+// A record of a photo changed at 5, knowing the id it was synced with.
 SyncStateItem item_of_id(const std::string& path, const std::string& id, const std::string& remote = "") {
-  SyncStateItem i = item(path, 5, remote);
-  i.id = id;
-  return i;
+  return of_id(item(path, 5, remote), id);
 }
 
 TwoWaySyncerOptions options(bool delete_local, bool delete_remote) {
@@ -129,6 +133,15 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
       {"synced within the second, deleted on the server", true, false, 10, 0, {item("a", 10, "", 10)}, C::IDLE,
        C::DELETED},
       {"reset", true, true, 0, 0, {item("a", 0, "", 0)}, C::IDLE, C::IDLE},
+      // The record knows the id it synced: another photo at its place, the
+      // recorded one gone from the other side, is new, not deleted with it.
+      {"deleted locally, another photo at its server place", false, true, 0, 10, {of_id(item("a", 10), "x")},
+       C::DELETED, C::NEW},
+      {"deleted on the server, another photo at its library place", true, false, 10, 0, {of_id(item("a", 10), "x")},
+       C::NEW, C::DELETED},
+      {"deleted locally, the recorded photo at its server place", false, true, 0, 10, {of_id(item("a", 10), "id")},
+       C::DELETED, C::IDLE},
+      {"another photo on both sides", true, true, 10, 10, {of_id(item("a", 10), "x")}, C::IDLE, C::IDLE},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
