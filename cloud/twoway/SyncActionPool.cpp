@@ -202,6 +202,8 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
   find_moved_folders(local, remote);
+  // About one action per entry of the larger side: grown one by one, the vector moves every action many times.
+  mActions.reserve(mActions.size() + std::max(local.get_entries().size(), remote.get_entries().size()) + 1);
   add_actions(local.mRoot, remote.mRoot, state, options);
   // A folder whose namesake of its id was paired otherwise stands alone.
   while (!waiting_folders_.empty()) {
@@ -344,6 +346,7 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
                                                           std::vector<std::shared_ptr<SyncEntity>> remote,
                                                           const std::shared_ptr<SyncStateDatabase>& state) {
   std::vector<TwoWaySyncAction> result;
+  result.reserve(local.size() + remote.size());  // each entry ends in one action at most
   using Entity = std::shared_ptr<const SyncEntity>;
   // An entry that could not be read shows no id, and a library folder whose
   // description is a default nobody changed (one the pull wrote for a
