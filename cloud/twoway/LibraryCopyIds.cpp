@@ -41,16 +41,24 @@ VNErrorPtr give_new_id(SyncEntity& entity, const Path& root) {
 LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
                                                    const std::function<bool(const Path&)>& recorded,
                                                    const std::function<bool(const SyncEntity&)>& pairs) {
-  std::map<std::string, std::vector<std::shared_ptr<SyncEntity>>> by_id;
+  // The bundles sorted by id, so that one id's stand side by side: no map
+  // of every id (and no copy of each) for a tree that mostly holds none twice.
+  std::vector<const std::shared_ptr<SyncEntity>*> bundles;
+  bundles.reserve(tree.get_entries().size());
   for (const std::shared_ptr<SyncEntity>& entity : tree.get_entries())
     if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
-      by_id[entity->mId].push_back(entity);
+      bundles.push_back(&entity);
+  std::stable_sort(bundles.begin(), bundles.end(),
+                   [](const auto* a, const auto* b) { return (*a)->mId < (*b)->mId; });
   const auto standing = [&](const std::shared_ptr<SyncEntity>& e) {
     return recorded(e->mPath) && (!pairs || pairs(*e));
   };
   Copies copies;
-  for (auto& [id, entities] : by_id) {
-    if (entities.size() < 2) continue;
+  for (size_t begin = 0, end = 0; begin < bundles.size(); begin = end) {
+    for (end = begin + 1; end < bundles.size() && (*bundles[end])->mId == (*bundles[begin])->mId;) ++end;
+    if (end - begin < 2) continue;
+    std::vector<std::shared_ptr<SyncEntity>> entities;
+    for (size_t i = begin; i < end; ++i) entities.push_back(*bundles[i]);
     std::sort(entities.begin(), entities.end(),
               [](const auto& a, const auto& b) { return a->mPath.to_string() < b->mPath.to_string(); });
     // The recorded one that pairs keeps the id; else a recorded one; else the first in path order.

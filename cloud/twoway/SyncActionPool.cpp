@@ -202,6 +202,8 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
   find_moved_folders(local, remote);
+  // About one action per entry of the larger side: grown one by one, the vector moves every action many times.
+  mActions.reserve(mActions.size() + std::max(local.get_entries().size(), remote.get_entries().size()) + 1);
   add_actions(local.mRoot, remote.mRoot, state, options);
   // A folder whose namesake of its id was paired otherwise stands alone.
   while (!waiting_folders_.empty()) {
@@ -344,6 +346,7 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
                                                           std::vector<std::shared_ptr<SyncEntity>> remote,
                                                           const std::shared_ptr<SyncStateDatabase>& state) {
   std::vector<TwoWaySyncAction> result;
+  result.reserve(local.size() + remote.size());  // each entry ends in one action at most
   using Entity = std::shared_ptr<const SyncEntity>;
   // An entry that could not be read shows no id, and a library folder whose
   // description is a default nobody changed (one the pull wrote for a
@@ -470,8 +473,6 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
   std::vector<bool> follows_only;
   for (size_t i = 0; i < mActions.size(); ++i) {
     const TwoWaySyncAction& action = mActions[i];
-    if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mId.empty())
-      ++remote_bundles_of_id[action.mRemote->mId];
     if (action.mLocal && action.mRemote) continue;
     const std::shared_ptr<SyncEntity>& entity = action.mLocal ? action.mLocal : action.mRemote;
     if (entity->mPath.empty() || (action.mLocal && entity->mListError)) continue;
@@ -488,6 +489,9 @@ std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsew
     if (action.mLocal) follows_only.push_back(!parent_paired);
   }
   if (lone_local.empty()) return {};
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mId.empty())
+      ++remote_bundles_of_id[action.mRemote->mId];
   std::vector<std::pair<size_t, size_t>> joins;  // local-only record, server-only record
   std::vector<bool> taken(lone_remote.size(), false), joined(lone_local.size(), false);
   for (const bool by_record : {true, false}) {
@@ -583,10 +587,17 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
   // unless it is the library's name as a push spells it.
   const std::shared_ptr<RemoteStorage> storage = get_storage();
   const int rules = filename_rules_for_server_type(storage ? static_cast<int>(storage->get_type()) : -1);
-  std::unordered_set<std::string> staying_remote;  // the server paths an entry keeps this run
-  for (const TwoWaySyncAction& action : mActions)
-    if (action.mRemote && !(action.mAction == SyncAction::DELETE_REMOTE && !action.mSkip))
-      staying_remote.insert(action.mRemote->mPath.to_string());
+  // The server paths an entry keeps this run, made at its first use: most runs rename nothing.
+  std::optional<std::unordered_set<std::string>> staying_remote;
+  const auto stays = [&](const Path& path) {
+    if (!staying_remote) {
+      staying_remote.emplace();
+      for (const TwoWaySyncAction& action : mActions)
+        if (action.mRemote && !(action.mAction == SyncAction::DELETE_REMOTE && !action.mSkip))
+          staying_remote->insert(action.mRemote->mPath.to_string());
+    }
+    return staying_remote->count(path.to_string()) > 0;
+  };
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || !action.mRemote || action.mFollow != TwoWaySyncAction::Follow::none) continue;
     const SyncEntity& local = *action.mLocal;
@@ -610,8 +621,7 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
     const std::string valid = make_valid_filename(local.mPath.get_last_part(), rules, 1);
     if (const std::optional<SyncStateItem> of_server = state->find_item_by_remote_path(remote.mPath)) {
       const bool pushed = action.mAction == SyncAction::PUSH_UPDATE || action.mAction == SyncAction::PUSH_NEW;
-      const bool name_taken =
-          valid != server_name && staying_remote.count((remote.mPath.get_parent() / valid).to_string()) > 0;
+      const bool name_taken = valid != server_name && stays(remote.mPath.get_parent() / valid);
       if (of_server->path != local.mPath && (!pushed || name_taken)) action.mFollow = TwoWaySyncAction::Follow::server;
       continue;
     }
@@ -777,16 +787,23 @@ void SyncActionPool::keep_changed_content_of_deleted_folders(const std::shared_p
   // own records. The records below a folder follow it in the list. Runs
   // before the pairing across folders, which takes a folder that comes back
   // for a place.
-  std::unordered_map<std::string, std::vector<const SyncEntity*>> server_bundles_of_id;
-  for (const TwoWaySyncAction& action : mActions)
-    if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mListError &&
-        !action.mRemote->mId.empty())
-      server_bundles_of_id[action.mRemote->mId].push_back(action.mRemote.get());
+  // Made at its first use: most runs delete no folder.
+  std::optional<std::unordered_map<std::string, std::vector<const SyncEntity*>>> server_bundles_of_id;
+  const auto bundles_of_id = [&]() -> const auto& {
+    if (server_bundles_of_id) return *server_bundles_of_id;
+    server_bundles_of_id.emplace();
+    for (const TwoWaySyncAction& action : mActions)
+      if (action.mRemote && action.mRemote->mType == SyncEntity::kTypeDataBundle && !action.mRemote->mListError &&
+          !action.mRemote->mId.empty())
+        (*server_bundles_of_id)[action.mRemote->mId].push_back(action.mRemote.get());
+    return *server_bundles_of_id;
+  };
   // A library bundle that will follow the server's one of its id elsewhere
   // (the server moved it: the library did not).
   const auto follows_the_server = [&](const SyncEntity& local) {
-    const auto found = server_bundles_of_id.find(local.mId);
-    return state && found != server_bundles_of_id.end() && found->second.size() == 1 &&
+    const auto& server_bundles = bundles_of_id();
+    const auto found = server_bundles.find(local.mId);
+    return state && found != server_bundles.end() && found->second.size() == 1 &&
            !library_moved(local, *found->second.front(), *state);
   };
   for (size_t i = 0; i < mActions.size(); ++i) {
