@@ -105,6 +105,10 @@ bool SyncEntity::is_user_allowed(const CompanyAccessSnapshot& access, const std:
   return access.is_user_allowed(user, mUsersWithSyncAccess);
 }
 
+bool SyncEntity::is_photo_other_than(const std::string& id) const {
+  return mType == kTypeDataBundle && !mListError && !mId.empty() && !id.empty() && mId != id;
+}
+
 std::string SyncEntity::get_description() const {
   return std::string(kind_word(*this)) + " local path: " + mPath.to_string() + " title: " + mTitle;
 }

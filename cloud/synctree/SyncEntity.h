@@ -40,6 +40,9 @@ class SyncEntity {
   // Whether user may sync this entity under the company access rules of
   // access (a copy taken once per run, never the live preferences).
   bool is_user_allowed(const CompanyAccessSnapshot& access, const std::string& user) const;
+  // Whether this is a readable photo of a known id other than id (when id
+  // is known): another photo than the one a record of that id names.
+  bool is_photo_other_than(const std::string& id) const;
   // "image  local path: <path> title: <title>" (or "folder local path: ...").
   std::string get_description() const;
   // One aligned log line: kind, title (45 wide), id (36 wide), " ts:" and

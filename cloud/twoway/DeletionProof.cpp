@@ -63,9 +63,7 @@ std::shared_ptr<SyncEntity> failed_above(const SyncEntityTree& tree, const Path&
 // the record knows its id and a photo of another id stands there.
 bool holds_recorded(const SyncEntityTree& tree, const Path& path, const SyncStateItem& item) {
   const std::shared_ptr<SyncEntity> there = tree.find_entry(path);
-  if (!there) return false;
-  return item.id.empty() || there->mType != SyncEntity::kTypeDataBundle || there->mListError || there->mId.empty() ||
-         there->mId == item.id;
+  return there && !there->is_photo_other_than(item.id);
 }
 
 bool on_disk(const Path& path, bool directory) {

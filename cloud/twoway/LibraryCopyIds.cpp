@@ -121,7 +121,7 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
     if (!item) return true;
     // A record of another id is another photo's: the one recorded moved
     // away, and a file manager's copy took its place.
-    if (!item->id.empty() && item->id != entity.mId) return false;
+    if (entity.is_photo_other_than(item->id)) return false;
     Tables& t = made();
     // A server place synced since to another library place (the photo
     // pulled again beside this one, deleted here, then restored) is that one's.

@@ -39,12 +39,6 @@ std::string side_line(const char* label, SyncEntityChange change, const std::sha
   return std::string(label) + name + " " + (entity ? entity->get_log_row() : "-----");
 }
 
-// Whether side is a readable photo of an id other than the recorded one.
-bool other_photo(const std::shared_ptr<SyncEntity>& side, const std::string& recorded_id) {
-  return side && side->mType == SyncEntity::kTypeDataBundle && !side->mListError && !side->mId.empty() &&
-         !recorded_id.empty() && side->mId != recorded_id;
-}
-
 bool changed(SyncEntityChange change) { return change == SyncEntityChange::MODIFIED || change == SyncEntityChange::NEW; }
 bool present(SyncEntityChange change) { return change == SyncEntityChange::IDLE || changed(change); }
 
@@ -64,9 +58,11 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
   // place on the other (a copy, another device's photo pushed there) is not
   // the one recorded: it is new there, not deleted along with it.
   if (!item) return;
-  if (mLocalChange == SyncEntityChange::DELETED && mRemoteChange == SyncEntityChange::IDLE && other_photo(mRemote, item->id))
+  if (mLocalChange == SyncEntityChange::DELETED && mRemoteChange == SyncEntityChange::IDLE &&
+      mRemote->is_photo_other_than(item->id))
     mRemoteChange = SyncEntityChange::NEW;
-  if (mRemoteChange == SyncEntityChange::DELETED && mLocalChange == SyncEntityChange::IDLE && other_photo(mLocal, item->id))
+  if (mRemoteChange == SyncEntityChange::DELETED && mLocalChange == SyncEntityChange::IDLE &&
+      mLocal->is_photo_other_than(item->id))
     mLocalChange = SyncEntityChange::NEW;
 }
 
