@@ -65,6 +65,8 @@ class SyncModel {
   static constexpr const char* kDescriptionName = "project.ifd";
   // The title of an older copy of an annotation another system leaves: never a user's.
   static constexpr const char* kStaleTitle = "Stale";
+  // How deep the sync follows folders: the oracle reads annotations as deep.
+  static constexpr int kSyncedDepth = 256;
   // The steps so far, one line each, for the report of a fault.
   const std::vector<std::string>& steps() const { return log_; }
 

@@ -737,6 +737,11 @@ const OnceFound kOnceFound[] = {
      "away and another device had pushed a copy of its own at the same server place within the same second: "
      "the device deleted that other photo from the server, and every device lost it",
      3, 11},
+    {Backend::filesystem, 35911,
+     "(a fault of the model) a user moved a folder holding a photo into a chain another system had nested too "
+     "deep on the server, where others' edits of it followed it, 21 folders down: the oracle read annotations "
+     "only 10 folders deep, and took those edits for lost",
+     3, 19},
 };
 
 class OnceFoundSequence : public Model {

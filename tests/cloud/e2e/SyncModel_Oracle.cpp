@@ -290,7 +290,8 @@ void SyncModel::each_annotation_below(const fs::path& root,
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_directory(error) && it.depth() > 10) it.disable_recursion_pending();
+    // A user's move may take a photo down into a chain too deep elsewhere.
+    if (it->is_directory(error) && it.depth() > kSyncedDepth) it.disable_recursion_pending();
     if (it->path().filename() != kAnnotationName || !it->is_regular_file(error)) continue;
     take(fs::relative(it->path().parent_path(), root), annotation_of(Path(it->path().string())));
   }
