@@ -1,15 +1,37 @@
 #include "base/core/RandomGenerator.h"
 
+#include <sys/random.h>
+
 #include <array>
+#include <cerrno>
 
 namespace {
+
+using SeedWords = std::array<std::seed_seq::result_type, std::mt19937::state_size>;
+
+// The words from the kernel's pool in one call. The library's random device
+// takes a word at a time, from the processor's seed instruction where it has
+// one: on a virtual machine that retries so often that one engine's state
+// took tens of milliseconds.
+bool read_from_kernel(SeedWords& words) {
+  auto* bytes = reinterpret_cast<unsigned char*>(words.data());
+  size_t got = 0;
+  while (got < sizeof(words)) {
+    const ssize_t n = getrandom(bytes + got, sizeof(words) - got, 0);
+    if (n > 0) got += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR) return false;
+  }
+  return true;
+}
 
 std::mt19937 make_seeded_engine() {
   // One 32-bit seed would leave only 2^32 possible sequences; fill the whole
   // engine state from the OS instead.
-  std::random_device device("default");
-  std::array<std::seed_seq::result_type, std::mt19937::state_size> words;
-  for (auto& w : words) w = device();
+  SeedWords words;
+  if (!read_from_kernel(words)) {
+    std::random_device device;
+    for (auto& w : words) w = device();
+  }
   std::seed_seq seq(words.begin(), words.end());
   return std::mt19937(seq);
 }
