@@ -50,7 +50,7 @@ bool read_from_a_copy(const SyncEntity& entity) {
 VNErrorPtr SyncEntityTree::fill_from_local_storage(const std::string& root_directory,
                                                    const LocalScanOptions& options) {
   const Path root(root_directory);
-  VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(root, false);
+  VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open_current(root);
   if (!opened.ok()) return scan_error(root, opened.get_error());
   mRoot = add_item_for_local_folder(opened.value(), root, Path(options.base_path));
   // A root marked deleted leaves nothing its content could be linked to; an

@@ -16,7 +16,6 @@
 #include "base/files/FilenameUtils.h"
 #include "base/files/StagedDirectory.h"
 #include "base/files/StoredTextCodec.h"
-#include "base/files/SysCalls.h"
 #include "editcore/document/EntityTemplate.h"
 #include "editcore/document/VNMFile.h"
 #include "library/storage/BundleDeletionMark.h"
@@ -319,7 +318,7 @@ VNErrorPtr DataBundle::read_annotation_locked(bool header_only) {
   if (annotation_file_path_.empty())
     return fail(std::make_shared<VNError_Files_FileDoesNotExist>((path_ / kAnnotationFileName).to_string()));
 
-  const DiskStamp before = disk_stamp_now_locked();
+  const FileStamp before = FileStamp::of(annotation_file_path_);
   VNResult<std::shared_ptr<VNMFile>> parsed = read_annotation_file(annotation_file_path_, header_only);
   if (!parsed.ok()) return fail(parsed.get_error());
   disk_stamp_ = before;
@@ -359,7 +358,7 @@ VNErrorPtr DataBundle::write_vnm_file_locked() {
   VNResult<void> written = write_with_backup(Path(annotation_file_path_), bytes.value(), TemporarySweep::whole_directory);
   if (written.get_error())
     return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, written.get_error());
-  disk_stamp_ = disk_stamp_now_locked();
+  disk_stamp_ = FileStamp::of(annotation_file_path_);
   // The annotation holds the state now; a mark left beside it would count
   // again should the annotation ever become unreadable.
   if (VNErrorPtr error = remove_stray_mark_locked())
@@ -375,26 +374,15 @@ VNErrorPtr DataBundle::write_unpublished_vnm_file(FileSync sync) {
   VNResult<void> written = LocalFile::overwrite(Path(annotation_file_path_), bytes.value(), sync);
   if (written.get_error())
     return VNError_DataBundle_CannotWriteVNM::with_cause(annotation_file_path_, written.get_error());
-  disk_stamp_ = disk_stamp_now_locked();
+  disk_stamp_ = FileStamp::of(annotation_file_path_);
   return nullptr;
-}
-
-DataBundle::DiskStamp DataBundle::disk_stamp_now_locked() const {
-  DiskStamp stamp;
-  struct stat st {};
-  if (annotation_file_path_.empty() || SysCalls::get().stat(annotation_file_path_.c_str(), &st) != 0) return stamp;
-  stamp.device = static_cast<uint64_t>(st.st_dev);
-  stamp.inode = static_cast<uint64_t>(st.st_ino);
-  stamp.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  stamp.bytes = static_cast<int64_t>(st.st_size);
-  return stamp;
 }
 
 bool DataBundle::stale_on_disk() {
   std::lock_guard<std::recursive_mutex> lock(lock_);
   // Changes not yet written win: the editor writes them over the file.
   if (annotation_ && annotation_->is_modified()) return false;
-  return !(disk_stamp_now_locked() == disk_stamp_);
+  return FileStamp::of(annotation_file_path_) != disk_stamp_;
 }
 
 bool DataBundle::is_loaded() {

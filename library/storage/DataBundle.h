@@ -44,6 +44,7 @@
 #include "base/core/Path.h"
 #include "base/core/VNResult.h"
 #include "base/files/FileIO.h"
+#include "base/files/FileStamp.h"
 #include "base/files/KeyValueFile.h"
 #include "editcore/document/AnnotationBundle.h"
 #include "editcore/geometry/BoundingBox.h"
@@ -273,23 +274,13 @@ class DataBundle : public DataEntity, public AnnotationBundle {
   void rescan_after_store();
   std::vector<std::string> list_all_files_locked();
 
-  // What the annotation file was when it was last read or written here:
-  // another program's change or replacement shows as a difference.
-  struct DiskStamp {
-    uint64_t device = 0, inode = 0;  // 0, 0: no file known
-    int64_t modified_ns = 0, bytes = 0;
-    bool operator==(const DiskStamp& o) const {
-      return device == o.device && inode == o.inode && modified_ns == o.modified_ns && bytes == o.bytes;
-    }
-  };
-  // The annotation file's stamp now; all 0 when it cannot be read.
-  DiskStamp disk_stamp_now_locked() const;
   // Whether another program changed the annotation file since it was last
   // read or written here, and the annotation holds nothing unwritten.
   bool stale_on_disk();
 
   mutable std::recursive_mutex lock_;
-  DiskStamp disk_stamp_;
+  // What the annotation file was when it was last read or written here.
+  FileStamp disk_stamp_;
   Path path_;
   std::shared_ptr<VNMFile> annotation_;
   std::string annotation_file_path_;

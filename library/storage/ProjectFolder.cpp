@@ -59,6 +59,15 @@ VNResult<std::shared_ptr<ProjectFolder>> ProjectFolder::open(const Path& path, b
   return folder;
 }
 
+VNResult<std::shared_ptr<ProjectFolder>> ProjectFolder::open_current(const Path& path) {
+  std::lock_guard<std::recursive_mutex> lock(folder_mutex());
+  auto cached = std::dynamic_pointer_cast<ProjectFolder>(DataCache::get_instance().lookup(path));
+  if (!cached) return open(path, false);
+  if (cached->stale_on_disk())
+    if (VNErrorPtr error = cached->reload()) return error;
+  return cached;
+}
+
 VNResult<std::shared_ptr<ProjectFolder>> ProjectFolder::open_parent(ProjectFolder& folder, bool write_missing) {
   return open(folder.get_path().get_parent(), write_missing);
 }
@@ -116,6 +125,7 @@ VNResult<void> ProjectFolder::load(const Path& path, bool write_missing) {
 
   if (found.empty()) {
     create_default_ifd();
+    take_disk_stamps();
     if (!write_missing) return {};
     VNResult<void> written = write_ifd();
     if (VNErrorPtr error = written.get_error()) return cannot_load(error, path.get_last_part());
@@ -123,6 +133,8 @@ VNResult<void> ProjectFolder::load(const Path& path, bool write_missing) {
   }
 
   ifd_path_ = Path(found.front());
+  // Before the read: a change made while it reads shows at the next look.
+  take_disk_stamps();
   // The check decodes and parses, so that a damaged file is passed over for a
   // good backup; each outcome is kept to tell a parse failure from the others.
   struct Outcome {
@@ -181,6 +193,18 @@ void ProjectFolder::create_default_ifd() {
   ifd_path_ = folder_path_ / default_ifd_filename;
 }
 
+void ProjectFolder::take_disk_stamps() {
+  directory_stamp_ = FileStamp::of(folder_path_.to_string());
+  ifd_stamp_ = FileStamp::of(ifd_path_.to_string());
+}
+
+bool ProjectFolder::stale_on_disk() const {
+  // Changes not yet written win: the next save writes them over the file.
+  if (state_ == IFDState::Modified) return false;
+  return !FileStamp::of(folder_path_.to_string()).same_file(directory_stamp_) ||
+         FileStamp::of(ifd_path_.to_string()) != ifd_stamp_;
+}
+
 VNErrorPtr ProjectFolder::refused_write_error() const {
   auto error = std::make_shared<VNError_ProjectFolder_CannotWriteIFD>(ifd_path_.to_string());
   if (parse_error_) error->set_cause(parse_error_);
@@ -198,6 +222,7 @@ VNResult<void> ProjectFolder::write_ifd() {
   // description's own dead temporaries go.
   VNResult<void> written = write_with_backup(ifd_path_, bytes.value(), TemporarySweep::own_target);
   if (VNErrorPtr error = written.get_error()) return cannot_write(error);
+  take_disk_stamps();
   state_ = IFDState::InSync;
   return {};
 }
@@ -262,7 +287,7 @@ VNResult<std::vector<FolderContentEntry>> ProjectFolder::list_content(const Path
       entry.error = error;
     } else if (kind.value() == DirectoryKind::Folder) {
       entry.kind = DirectoryKind::Folder;
-      VNResult<std::shared_ptr<ProjectFolder>> opened = open(path, false);
+      VNResult<std::shared_ptr<ProjectFolder>> opened = complete_bundles ? open_current(path) : open(path, false);
       if (VNErrorPtr error = opened.get_error()) {
         entry.error = error;
       } else {

@@ -14,6 +14,7 @@
 
 #include "base/core/Path.h"
 #include "base/core/VNResult.h"
+#include "base/files/FileStamp.h"
 #include "library/storage/DataEntity.h"
 #include "library/storage/FolderContentEntry.h"
 
@@ -34,6 +35,12 @@ class ProjectFolder : public DataEntity {
   // The folder at a directory, from the entity cache or loaded and cached.
   // With write_missing a directory without description gets "project.ifd".
   static VNResult<std::shared_ptr<ProjectFolder>> open(const Path& path, bool write_missing);
+  // As open, for a walk that must see the disk as it is now (the sync's): a
+  // cached folder whose directory or description file another program
+  // replaced or changed since it was read or written here (a file manager's
+  // copy of another folder put at its place) is loaded again first, unless
+  // its description holds changes not yet written.
+  static VNResult<std::shared_ptr<ProjectFolder>> open_current(const Path& path);
   // open of the parent directory of folder.
   static VNResult<std::shared_ptr<ProjectFolder>> open_parent(ProjectFolder& folder, bool write_missing);
   // Makes the directory (its parent must exist; an existing one fails) and its
@@ -116,6 +123,11 @@ class ProjectFolder : public DataEntity {
                                                                 bool complete_bundles);
   // The error of a write attempted without a usable description.
   VNErrorPtr refused_write_error() const;
+  // Keeps what the directory and the description file are now.
+  void take_disk_stamps();
+  // Whether another program replaced the directory or changed the
+  // description file since, and the description holds nothing unwritten.
+  bool stale_on_disk() const;
 
   std::shared_ptr<IFDFile> ifd_;
   Path ifd_path_;
@@ -123,6 +135,8 @@ class ProjectFolder : public DataEntity {
   IFDState state_ = IFDState::Empty;
   // Why the description file on disk could not be parsed; writes are refused while set.
   VNErrorPtr parse_error_;
+  // What the directory and the description file were when last read or written here.
+  FileStamp directory_stamp_, ifd_stamp_;
 };
 
 // What a directory holds: a data bundle when a regular file's name ends in

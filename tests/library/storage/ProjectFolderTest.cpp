@@ -182,6 +182,64 @@ TEST_F(ProjectFolderTest, OpenSharesOneObjectThroughTheCache) {
   EXPECT_EQ(parent.value()->get_path(), dir.path());
 }
 
+// The sync's walk sees the folder the disk holds now: a file manager may
+// have put a copy of another folder at a cached folder's place.
+TEST_F(ProjectFolderTest, TheCurrentOpenLoadsAgainWhatAnotherProgramChanged) {
+  const auto describe = [](const Path& folder, const std::string& title) {
+    write_description(folder / "project.ifd", R"({"folder-name":")" + title + R"("})", 0);
+  };
+  const struct {
+    std::string name;
+    std::function<void(const Path& folder, ProjectFolder& cached)> then;
+    std::string title;  // after open_current; "": it fails
+    bool read_again;
+  } rows[] = {
+      {"unchanged", [](const Path&, ProjectFolder&) {}, "First", false},
+      {"written in place", [&](const Path& folder, ProjectFolder&) { describe(folder, "Second!"); }, "Second!", true},
+      {"the folder replaced by another",
+       [&](const Path& folder, ProjectFolder&) {
+         const std::string moved = folder.to_string() + "-moved";
+         ASSERT_EQ(::rename(folder.to_string().c_str(), moved.c_str()), 0);
+         fs_mkdir(folder);
+         describe(folder, "Other");
+       },
+       "Other", true},
+      {"damaged in place",
+       [](const Path& folder, ProjectFolder&) { write_description(folder / "project.ifd", "{\"folder-name\":", 0); },
+       "", true},
+      {"written here",
+       [](const Path&, ProjectFolder& cached) {
+         cached.get_ifd()->folder_name = "Mine";
+         ASSERT_TRUE(cached.write_ifd().ok());
+       },
+       "Mine", false},
+      {"changes not yet written",
+       [&](const Path& folder, ProjectFolder& cached) {
+         cached.get_ifd()->folder_name = "Mine";
+         cached.set_ifd_state(ProjectFolder::IFDState::Modified);
+         describe(folder, "Second!");
+       },
+       "Mine", false},
+  };
+  for (const auto& row : rows) {
+    const Path folder = dir / row.name;
+    fs_mkdir(folder);
+    describe(folder, "First");
+    const std::shared_ptr<ProjectFolder> cached = ProjectFolder::open(folder, false).value();
+    const std::shared_ptr<IFDFile> before = cached->get_ifd();
+    row.then(folder, *cached);
+    // The plain open keeps what it cached.
+    EXPECT_EQ(ProjectFolder::open(folder, false).value()->get_ifd(), before) << row.name;
+    VNResult<std::shared_ptr<ProjectFolder>> current = ProjectFolder::open_current(folder);
+    EXPECT_EQ(current.ok(), !row.title.empty()) << row.name;
+    if (current.ok()) {
+      EXPECT_EQ(current.value(), cached) << row.name;
+      EXPECT_EQ(cached->get_title(), row.title) << row.name;
+    }
+    EXPECT_EQ(cached->get_ifd() != before, row.read_again) << row.name;
+  }
+}
+
 TEST_F(ProjectFolderTest, CreateWritesTheDescriptionAndCaches) {
   auto made = ProjectFolder::create(dir / "new", "My title");
   ASSERT_TRUE(made.ok());

@@ -97,6 +97,7 @@
 #include "library/storage/AccessRights.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ImageLibrary.h"
+#include "library/storage/IFDFile.h"
 #include "library/storage/ProjectFolder.h"
 #include "support/DeadProcessId.h"
 #include "support/SourceTree.h"
@@ -1137,6 +1138,62 @@ TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedT
     EXPECT_EQ(ids.size(), 4u) << tree;
     for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
     for (const auto& [id, count] : synced) EXPECT_EQ(ids.count(id), 1u) << tree << " " << id;
+  }
+}
+
+// Each folder description below root, read afresh: "id title" by folder path.
+std::map<std::string, std::string> folder_descriptions(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().filename() != "project.ifd") continue;
+    ProjectFolder folder;
+    if (!folder.load(Path(entry.path().parent_path().string()), false).ok() || !folder.get_ifd()) continue;
+    out[std::filesystem::relative(entry.path().parent_path(), root).string()] =
+        folder.get_ifd()->id + " " + folder.get_title();
+  }
+  return out;
+}
+
+// The user renames a synced folder with a file manager and puts a copy of
+// another folder at its old place, while the program runs. The sync reads
+// the folder the disk holds there now, not the one the program read before:
+// the server's folder follows the rename, and the copy is pushed with its
+// own description, so that the server holds what the library holds.
+TEST_F(SyncRoad, AFolderReplacedInAFileManagerWhileTheProgramRunsSyncsAsTheDiskHoldsIt) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  Seen first;
+  ASSERT_TRUE(run_program_once(first, [&] {
+    auto site = ProjectFolder::create(Path(library) / "Site", "Site");
+    auto yard = ProjectFolder::create(Path(library) / "Yard", "Yard");
+    return site.ok() && yard.ok() && import_wall(site.value(), library, 48, "Wall") &&
+           import_wall(yard.value(), library, 60, "P1");
+  }));
+  EXPECT_EQ(first.progress, "Finished");
+  const std::map<std::string, std::string> before = folder_descriptions(library);
+  ASSERT_EQ(before.size(), 2u);
+  Seen replaced;
+  ASSERT_TRUE(run_program_once(replaced, [&] {
+    std::filesystem::rename(library + "/Site", library + "/Moved");
+    std::filesystem::copy(library + "/Yard", library + "/Site", std::filesystem::copy_options::recursive);
+    return true;
+  }));
+  EXPECT_EQ(std::count_if(replaced.errors.begin(), replaced.errors.end(),
+                          [](const std::string& line) {
+                            return line.find("'Site/P1' is a copy of 'Yard/P1' in this library; it now syncs as a "
+                                             "photo of its own.") != std::string::npos;
+                          }),
+            1)
+      << ::testing::PrintToString(replaced.errors);
+  const std::map<std::string, std::string> now = folder_descriptions(library);
+  EXPECT_EQ(now.at("Moved"), before.at("Site"));
+  EXPECT_EQ(now.at("Site"), before.at("Yard"));
+  EXPECT_EQ(folder_descriptions(server), now);
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 3u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
   }
 }
 
