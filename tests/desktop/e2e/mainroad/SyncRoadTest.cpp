@@ -407,6 +407,21 @@ class SyncRoad : public testing::Test {
 
   // One start of the program: before, then a sync from the menu seen as
   // seen, then the window closed. Whether both went through.
+  // The folders of the library, each with its photos (title, side in pixels),
+  // made in a program run that then syncs once from the menu.
+  using FolderPhotos = std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>>;
+  bool sync_new_folders_once(Seen& seen, const std::string& library, const FolderPhotos& folders) {
+    return run_program_once(seen, [&] {
+      for (const auto& [name, photos] : folders) {
+        auto folder = ProjectFolder::create(Path(library) / name, name);
+        if (!folder.ok()) return false;
+        for (const auto& [title, side] : photos)
+          if (!import_wall(folder.value(), library, side, title)) return false;
+      }
+      return true;
+    });
+  }
+
   bool run_program_once(Seen& seen, const std::function<bool()>& before) {
     bool ran = false;
     const int status = road_steps::run_program_with([&] {
@@ -1082,12 +1097,7 @@ TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedT
   ASSERT_FALSE(server.empty());
   const std::string library = path("library");
   Seen first;
-  ASSERT_TRUE(run_program_once(first, [&] {
-    auto site = ProjectFolder::create(Path(library) / "Site", "Site");
-    auto dark = ProjectFolder::create(Path(library) / "Dark", "Dark");
-    return site.ok() && dark.ok() && import_wall(site.value(), library, 48, "Wall") &&
-           import_wall(site.value(), library, 60, "Barn") && import_wall(dark.value(), library, 48, "P1");
-  }));
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"Wall", 48}, {"Barn", 60}}}, {"Dark", {{"P1", 48}}}}));
   EXPECT_EQ(first.progress, "Finished");
   const std::map<std::string, int> synced = ids_below(library);
   ASSERT_EQ(synced.size(), 3u);
@@ -1164,12 +1174,7 @@ TEST_F(SyncRoad, AFolderReplacedInAFileManagerWhileTheProgramRunsSyncsAsTheDiskH
   ASSERT_FALSE(server.empty());
   const std::string library = path("library");
   Seen first;
-  ASSERT_TRUE(run_program_once(first, [&] {
-    auto site = ProjectFolder::create(Path(library) / "Site", "Site");
-    auto yard = ProjectFolder::create(Path(library) / "Yard", "Yard");
-    return site.ok() && yard.ok() && import_wall(site.value(), library, 48, "Wall") &&
-           import_wall(yard.value(), library, 60, "P1");
-  }));
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"Wall", 48}}}, {"Yard", {{"P1", 60}}}}));
   EXPECT_EQ(first.progress, "Finished");
   const std::map<std::string, std::string> before = folder_descriptions(library);
   ASSERT_EQ(before.size(), 2u);
