@@ -604,15 +604,32 @@ bool SyncModel::take_away(const Path& file, const std::string& where) {
   return true;
 }
 
+std::set<int64_t> SyncModel::save_times_held(const std::string& id) const {
+  std::set<int64_t> out;
+  for (int d = 0; d < 3; ++d) {
+    const fs::path library = devices_[d].library.to_string();
+    for (const nlohmann::json& b : live_bundles(d))
+      if (b["id"] == id)
+        out.insert(saved_at(annotation_of(Path((library / raw_path(library, b["path"]) / kAnnotationName).string()))));
+  }
+  return out;
+}
+
 std::string SyncModel::stale_copy(const Path& annotation) {
   nlohmann::json document = annotation_of(annotation);
   if (!document.is_object()) return read_bytes(annotation);
   document["image"]["title"] = std::string(SyncModel::kStaleTitle) + std::to_string(++counter_);
   document["elements"] = nlohmann::json::array();
   // Older as the sync tells versions: every save moves this time on, so a
-  // copy of another content at the same time is one no save ever made.
-  if (document["last-modification"].is_number_unsigned() && document["last-modification"].get<uint64_t>() > 0)
-    document["last-modification"] = document["last-modification"].get<uint64_t>() - 1;
+  // copy of another content at an earlier time is one no save ever made,
+  // unless a device's copy of the photo was saved at that very time: there
+  // it reads as that version. It steps back past those.
+  if (document["last-modification"].is_number_unsigned() && document["last-modification"].get<uint64_t>() > 0) {
+    const std::set<int64_t> held = save_times_held(document.value("id", ""));
+    int64_t time = static_cast<int64_t>(document["last-modification"].get<uint64_t>()) - 1;
+    while (time > 0 && held.count(time)) --time;
+    document["last-modification"] = static_cast<uint64_t>(time);
+  }
   VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 0);
   return bytes.ok() ? std::string(bytes.value().begin(), bytes.value().end()) : read_bytes(annotation);
 }

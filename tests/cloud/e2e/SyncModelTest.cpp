@@ -742,6 +742,12 @@ const OnceFound kOnceFound[] = {
      "deep on the server, where others' edits of it followed it, 21 folders down: the oracle read annotations "
      "only 10 folders deep, and took those edits for lost",
      3, 19},
+    {Backend::filesystem, 37114,
+     "(a fault of the model) an older copy of an annotation, left alone in its photo on the server, made a "
+     "second before the version it copies: a device held the photo as saved in that very second, so the copy "
+     "read there rightly as the same version, neither pulled nor named, and the model took the photo for left "
+     "out without a word",
+     3, 23},
 };
 
 class OnceFoundSequence : public Model {
