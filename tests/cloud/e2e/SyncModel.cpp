@@ -180,6 +180,7 @@ void SyncModel::user_step(int d) {
     const bool folder = !folders.empty() && chance(25);
     const std::string path = folder ? pick_of(folders)["path"] : pick_of(bundles)["path"];
     const std::string how = chance(80) ? "trash" : "delete";
+    if (folder) user_deleted_folders_.insert(identity_of((scenario_.server_tree / path).to_string()));
     for (const std::string& id : ids_below(d, path)) {
       user_deleted_[id].insert(d);
       ever_deleted_.insert(id);

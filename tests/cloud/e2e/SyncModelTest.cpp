@@ -748,6 +748,11 @@ const OnceFound kOnceFound[] = {
      "read there rightly as the same version, neither pulled nor named, and the model took the photo for left "
      "out without a word",
      3, 23},
+    {Backend::filesystem, 40411,
+     "(a fault of the model) another system's unfinished upload that it then moved, under another name, into a "
+     "folder a user deleted: the sync rightly deleted it with the folder's other readable entries, but the model "
+     "judged it by the folder it was first made in, and took it for deleted on its own",
+     3, 16},
 };
 
 class OnceFoundSequence : public Model {

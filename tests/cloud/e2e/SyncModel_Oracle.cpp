@@ -511,11 +511,17 @@ void SyncModel::check_own_files() {
 }
 
 void SyncModel::check_foreign_uploads(int d) {
-  for (const ForeignUpload& u : foreign_uploads_) {
-    // Wherever a rename took it.
-    if (!find_server_dir([&](const fs::path& dir) { return identity_of(dir) == u.identity; }).empty()) continue;
+  for (ForeignUpload& u : foreign_uploads_) {
+    // Wherever a rename took it; the folder holding it now is the one a
+    // user may delete with it.
+    const fs::path found = find_server_dir([&](const fs::path& dir) { return identity_of(dir) == u.identity; });
+    if (!found.empty()) {
+      u.parent = identity_of(found.parent_path().string());
+      continue;
+    }
     // Gone with the folder that held it (a user deleted that), or hidden in
     // a folder that cannot be listed: no verdict.
+    if (user_deleted_folders_.count(u.parent)) continue;
     const fs::path parent = find_server_dir([&](const fs::path& dir) { return identity_of(dir) == u.parent; });
     if (parent.empty()) continue;
     std::error_code error;
