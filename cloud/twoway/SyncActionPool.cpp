@@ -243,7 +243,13 @@ void SyncActionPool::add_pair(TwoWaySyncAction pair, const std::shared_ptr<SyncS
   pair.decide(options);
   mActions.push_back(std::move(pair));
   index_valid_ = false;
-  for (TwoWaySyncAction& child : matchChilds(living_children(local), living_children(remote), state)) {
+  const auto moved_elsewhere = [this](const SyncEntity& folder) {
+    const auto moved = moved_folders_.find(folder.mId);
+    return moved != moved_folders_.end() && moved->second.first && moved->second.second &&
+           (moved->second.first.get() == &folder || moved->second.second.get() == &folder);
+  };
+  for (TwoWaySyncAction& child :
+       matchChilds(living_children(local), living_children(remote), state, moved_elsewhere)) {
     if (wait_for_moved_folder(child.mLocal, child.mRemote, state, options)) continue;
     add_pair(std::move(child), state, options);
   }
@@ -344,7 +350,8 @@ bool SyncActionPool::pair_folders_moved_into_each_other(const FolderSides& lone,
 
 std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::shared_ptr<SyncEntity>> local,
                                                           std::vector<std::shared_ptr<SyncEntity>> remote,
-                                                          const std::shared_ptr<SyncStateDatabase>& state) {
+                                                          const std::shared_ptr<SyncStateDatabase>& state,
+                                                          const MovedElsewhere& moved_elsewhere) {
   std::vector<TwoWaySyncAction> result;
   result.reserve(local.size() + remote.size());  // each entry ends in one action at most
   using Entity = std::shared_ptr<const SyncEntity>;
@@ -361,8 +368,15 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   const auto default_folder = [](const SyncEntity& e) {
     return e.mType == SyncEntity::kTypeFolder && e.mUntouchedDescription;
   };
+  // Unless the server holds that id once, elsewhere, and the record's
+  // entry carries another: then the folder was moved there, and a new one
+  // took its old place.
+  const auto moved_from_record = [&moved_elsewhere](const SyncEntity& l, const SyncEntity& r) {
+    return moved_elsewhere && !r.mId.empty() && r.mId != l.mId && moved_elsewhere(l);
+  };
   const auto by_record = [&](const SyncEntity& l, const SyncEntity& r) {
-    return l.mListError || r.mListError || (default_folder(l) && r.mType == SyncEntity::kTypeFolder);
+    return l.mListError || r.mListError ||
+           (default_folder(l) && r.mType == SyncEntity::kTypeFolder && !moved_from_record(l, r));
   };
   const bool any_by_record =
       std::any_of(local.begin(), local.end(),
@@ -398,10 +412,18 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   // share a name stay two images. An entity that could not be read pairs with
   // its namesake of either kind, so that nothing takes it for missing; so
   // does a bundle whose server directory lost its annotation.
-  match_pass(result, local, remote, state, [](const Entity& l, const Entity& r) {
+  // A folder moved away on one side leaves its name to a new folder of
+  // another id there: paired with that, it would miss its move, and what
+  // it holds would stand at both places, an edit made since at the old one.
+  const auto moved_away = [&moved_elsewhere](const Entity& l, const Entity& r) {
+    return moved_elsewhere && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId &&
+           (moved_elsewhere(*l) || moved_elsewhere(*r));
+  };
+  match_pass(result, local, remote, state, [&moved_away](const Entity& l, const Entity& r) {
     if (l->mPath.get_last_part() != r->mPath.get_last_part()) return false;
     if (l->mListError || r->mListError || is_bundle_without_annotation(*l, *r)) return true;
     if (l->mType != r->mType) return false;
+    if (l->mType == SyncEntity::kTypeFolder) return !moved_away(l, r);
     return !(l->mType == SyncEntity::kTypeDataBundle && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId);
   });
   // A record stands for one entry. When the library's entry at its place

@@ -49,13 +49,18 @@ class SyncActionPool {
   // The same for a pair whose change states are set (by matchChilds).
   void add_pair(TwoWaySyncAction pair, const std::shared_ptr<SyncStateDatabase>& state,
                 const TwoWaySyncerOptions& options);
+  // Whether the other side holds this side's described folder of its id
+  // elsewhere (it was moved there).
+  using MovedElsewhere = std::function<bool(const SyncEntity&)>;
   // The pairs of two children lists, undecided: an entry that could not be
   // read with the one its record names, by id and name, by id, by
-  // name, a synced bundle with its server directory that lost the
-  // annotation, then the unpaired ones of each side.
+  // name (never two folders of other ids when one is moved_elsewhere), a
+  // synced bundle with its server directory that lost the annotation, then
+  // the unpaired ones of each side.
   static std::vector<TwoWaySyncAction> matchChilds(std::vector<std::shared_ptr<SyncEntity>> local,
                                                    std::vector<std::shared_ptr<SyncEntity>> remote,
-                                                   const std::shared_ptr<SyncStateDatabase>& state);
+                                                   const std::shared_ptr<SyncStateDatabase>& state,
+                                                   const MovedElsewhere& moved_elsewhere = {});
   // One pairing pass with rule; paired children leave both lists.
   static void match_pass(std::vector<TwoWaySyncAction>& result, std::vector<std::shared_ptr<SyncEntity>>& local,
                          std::vector<std::shared_ptr<SyncEntity>>& remote,

@@ -753,6 +753,11 @@ const OnceFound kOnceFound[] = {
      "folder a user deleted: the sync rightly deleted it with the folder's other readable entries, but the model "
      "judged it by the folder it was first made in, and took it for deleted on its own",
      3, 16},
+    {Backend::filesystem, 40283,
+     "a folder moved on one device into a folder whose description the server had lost, and a new folder of that "
+     "name made on it since: another device paired its old folder by name with the new one, pushed a photo it had "
+     "edited there as new and pulled the moved one too, so the photo stood twice and the edit went to a copy",
+     3, 18},
 };
 
 class OnceFoundSequence : public Model {

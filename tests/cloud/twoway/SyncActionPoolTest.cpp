@@ -1142,6 +1142,35 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Keep/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).folder("Far", "ff", 10).bundle("Far/One", "b1", 10); },
        {}, {"||NOP|2", "Keep|Keep|NOP|1", "Site|Site|NOP|0", "Far|Far|NOP|1", "Keep/One|Far/One|NOP|1|library follows"}, ""},
+      // Another library moved Site into Keep and made a new Site of its
+      // own: the library follows the move, and the new one comes beside it.
+      // Paired by name, Site would keep its old place, and what it holds
+      // would stand at both.
+      {"moved on the server, a new folder of another id at its old name",
+       [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Keep", "fk", 10).folder("Keep/Site", "fs", 10).bundle("Keep/Site/One", "b1", 10);
+         t.folder("Site", "fn", 20).bundle("Site/Two", "b2", 20);
+       },
+       {},
+       {"||NOP|2", "Keep|Keep|NOP|0", "Site|Keep/Site|NOP|0|library follows", "Site/One|Keep/Site/One|NOP|0",
+        "-|Site|PULL_NEW|3", "-|Site/Two|PULL_NEW|1"},
+       "", {item("Keep", 10)}},
+      // The same with Site's description a default nobody changed, which
+      // its record pairs otherwise: the server holds its id, moved.
+      {"moved on the server, a new folder of another id at its old name, the library's description a default",
+       [](SyncTreeBuilder& t) {
+         t.folder("Keep", "fk", 10).folder("Site", "fs", 10).bundle("Site/One", "b1", 10);
+         t.at("Site")->mUntouchedDescription = true;
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Keep", "fk", 10).folder("Keep/Site", "fs", 10).bundle("Keep/Site/One", "b1", 10);
+         t.folder("Site", "fn", 20).bundle("Site/Two", "b2", 20);
+       },
+       {},
+       {"||NOP|2", "Keep|Keep|NOP|0", "Site|Keep/Site|NOP|0|library follows", "Site/One|Keep/Site/One|NOP|0",
+        "-|Site|PULL_NEW|3", "-|Site/Two|PULL_NEW|1"},
+       "", {item("Keep", 10)}},
       // Site moved into Work in the library while the server had Work moved
       // into Site: neither can follow the other, so the server's moves, pushed
       // first, stand, and no server folder is deleted with the other inside.

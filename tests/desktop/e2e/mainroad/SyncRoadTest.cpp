@@ -1202,6 +1202,65 @@ TEST_F(SyncRoad, AFolderReplacedInAFileManagerWhileTheProgramRunsSyncsAsTheDiskH
   }
 }
 
+// Another computer moved the synced folder Site into Keep, whose
+// description then could not be read, so that the run here pushed a folder
+// Inner and a photo new in Site into the moved place and kept Site where it
+// was. Then that computer made new folders Site and Site/Inner of its own,
+// and the user here retitled the photo. The next run follows the move, the
+// retitle with it, and takes the new folders beside it: each photo stands
+// once, and the title reaches the server.
+TEST_F(SyncRoad, AFolderMovedWhoseNamesNewFoldersTookFollowsTheMoveWithAnEditMadeSince) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  Seen first;
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"Wall", 48}}}, {"Keep", {{"P1", 60}}}}));
+  EXPECT_EQ(first.progress, "Finished");
+  QFile keep(QString::fromStdString(server + "/Keep/project.ifd"));
+  ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+  const QByteArray description = keep.readAll();
+  keep.close();
+  std::filesystem::rename(server + "/Site", server + "/Keep/Site");
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  keep.close();
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen pushed;
+  ASSERT_TRUE(run_program_once(pushed, [&] {
+    auto inner = ProjectFolder::create(Path(library) / "Site" / "Inner", "Inner");
+    return inner.ok() && import_wall(inner.value(), library, 60, "P2");
+  }));
+  std::string p2;
+  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site/Inner"))
+    if (entry.is_directory()) p2 = entry.path().filename().string();
+  ASSERT_FALSE(p2.empty());
+  ASSERT_TRUE(std::filesystem::exists(server + "/Keep/Site/Inner/" + p2)) << ::testing::PrintToString(pushed.errors);
+  ASSERT_TRUE(keep.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(keep.write(description), description.size());
+  keep.close();
+  ASSERT_TRUE(ProjectFolder::create(Path(server) / "Site", "Site").ok());
+  ASSERT_TRUE(ProjectFolder::create(Path(server) / "Site" / "Inner", "Inner").ok());
+  const std::map<std::string, std::string> made = folder_descriptions(server);
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen moved;
+  ASSERT_TRUE(run_program_once(moved, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/Inner/" + p2);
+    return bundle.ok() && !bundle.value()->set_title("North wall");
+  }));
+  EXPECT_EQ(moved.progress, "Finished") << ::testing::PrintToString(moved.errors);
+  EXPECT_EQ(folder_descriptions(library), made);
+  EXPECT_EQ(folder_descriptions(server), made);
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 3u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+    std::vector<std::string> titles;
+    for (const auto& entry : std::filesystem::directory_iterator(tree + "/Keep/Site/Inner"))
+      if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
+        titles.push_back(bundle.value()->get_title());
+    EXPECT_EQ(titles, std::vector<std::string>{"North wall"}) << tree;
+  }
+}
+
 // Refuses to write or name a two-way sync state file, as a full or
 // read-only disk would; everything else goes to the real calls.
 SysCalls sync_state_files_unwritable() {
