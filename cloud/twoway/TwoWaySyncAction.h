@@ -182,6 +182,7 @@ class TwoWaySyncAction {
   // Deletes from the library bundle at folder its annotation under any name
   // but annotation.vnm, once a fetched one stands there.
   VNErrorPtr drop_replaced_annotations(const Path& folder) const;
-  // Records a pulled plain folder (library-relative path in mLocal) and tells the library.
-  void record_pulled_plain_folder(const Path& path);
+  // Records a pulled plain folder (library-relative path in mLocal) as of
+  // mod_time (Unix seconds) and tells the library.
+  void record_pulled_plain_folder(const Path& path, int64_t mod_time);
 };

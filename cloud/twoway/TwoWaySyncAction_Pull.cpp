@@ -508,7 +508,15 @@ void TwoWaySyncAction::pull_new_plain_folder(SyncActionPool& pool, RemoteStorage
   // Loose pictures make the server's directory no folder the sync may
   // describe: it is pulled, but nothing is written into it.
   if (!mRemote->mTakesNoDescription && !upload_new_folder_description(pool, storage, folder)) return;
-  record_pulled_plain_folder(path);
+  // Where no description went to the server, the record holds the time of
+  // the library's default one: with the server directory's time, that
+  // default would read as an edit, and bring the folder back as new once
+  // the directory is gone (a photo again).
+  int64_t recorded = mRemote->mTimestamp;
+  if (std::shared_ptr<const IFDFile> description = folder->get_ifd_const();
+      description && mRemote->mTakesNoDescription)
+    recorded = description->last_modification;
+  record_pulled_plain_folder(path, recorded);
 }
 
 bool TwoWaySyncAction::still_lists_plain_folder(SyncActionPool& pool, RemoteStorage& storage) {
@@ -556,12 +564,12 @@ bool TwoWaySyncAction::upload_new_folder_description(SyncActionPool& pool, Remot
   return true;
 }
 
-void TwoWaySyncAction::record_pulled_plain_folder(const Path& path) {
+void TwoWaySyncAction::record_pulled_plain_folder(const Path& path, int64_t mod_time) {
   const std::shared_ptr<SyncStateDatabase> state = active_sync_state("TwoWaySyncAction::do_pull");
   mLock.reset();
   if (state) {
     SyncStateItem item;
-    item.mod_time = mRemote->mTimestamp;
+    item.mod_time = mod_time;
     item.path = mLocal->mPath;
     item.local_path = item.path;
     item.remote_path = mRemote->mPath;

@@ -410,7 +410,7 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
     fs::remove_all((root() / "Plain").to_string());  // an earlier case's pull
     const std::vector<std::string> before = walk_tree(root(), true);
     SyncTreeBuilder l, r;
-    r.folder("Plain");
+    r.folder("Plain", "", 5);  // the directory's time on the server
     r.at("Plain")->mTakesNoDescription = c.takes_no_description;
     SyncActionPool p;
     p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
@@ -459,7 +459,11 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
         EXPECT_FALSE(pull.mRemote->mHasIFD);
         EXPECT_FALSE(plain->mHasIFD);
         EXPECT_TRUE(plain->mFiles.empty());
-        EXPECT_TRUE(state->find_item_by_remote_path(Path("Plain")));
+        // Recorded as of the library's default description: it reads as
+        // no edit of the library's, and goes when the directory goes.
+        const std::optional<SyncStateItem> record = state->find_item_by_remote_path(Path("Plain"));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->mod_time, made.value()->get_ifd_const()->last_modification);
         EXPECT_EQ(heard(), std::vector<std::string>{"0:0:Plain"});
         state->remove_items_below(Path());
         continue;

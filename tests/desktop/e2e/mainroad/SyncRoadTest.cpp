@@ -757,6 +757,33 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   EXPECT_FALSE(QDir(QString::fromStdString(webdav_tree() + "/.Carried" + gone)).exists());
 }
 
+// How often each photo id stands below root, read from the annotations.
+std::map<std::string, int> ids_below(const std::string& root) {
+  std::map<std::string, int> ids;
+  std::error_code failed;
+  for (auto at = std::filesystem::recursive_directory_iterator(root, failed);
+       !failed && at != std::filesystem::recursive_directory_iterator(); at.increment(failed)) {
+    if (at->path().filename() != "annotation.vnm") continue;
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at->path().parent_path().string());
+    if (bundle.ok() && bundle.value() && bundle.value()->get_vnm_file())
+      ++ids[bundle.value()->get_vnm_file()->id];
+  }
+  return ids;
+}
+
+// The stored annotation with an id of its own (empty when it cannot be read).
+QByteArray with_new_id(const QByteArray& annotation) {
+  const std::vector<uint8_t> stored(annotation.begin(), annotation.end());
+  VNResult<std::string> text = StoredTextCodec::decode(stored, VNMFile::kMaxTextBytes);
+  if (!text.ok()) return QByteArray();
+  json document = json::parse(text.value(), nullptr, false);
+  if (!document.is_object()) return QByteArray();
+  document["id"] = generate_entity_id();
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 1);
+  if (!bytes.ok()) return QByteArray();
+  return QByteArray(reinterpret_cast<const char*>(bytes.value().data()), static_cast<int>(bytes.value().size()));
+}
+
 // A picture alone in a server folder (a bundle whose annotation another
 // system removed) is named at every run and gets no description; once the
 // annotation is back the photo comes.
@@ -775,14 +802,7 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
         kept.remove();
         torn_before = files_under(torn);
         // A photo of its own, not a copy of the library's: that one would be named as a copy.
-        const std::vector<uint8_t> stored(annotation.begin(), annotation.end());
-        VNResult<std::string> text = StoredTextCodec::decode(stored, VNMFile::kMaxTextBytes);
-        ASSERT_TRUE(text.ok());
-        json document = json::parse(text.value());
-        document["id"] = generate_entity_id();
-        VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(document.dump(), 1);
-        ASSERT_TRUE(bytes.ok());
-        annotation = QByteArray(reinterpret_cast<const char*>(bytes.value().data()), static_cast<int>(bytes.value().size()));
+        annotation = with_new_id(annotation);
       },
       runs[0]);
   ASSERT_TRUE(ran);
@@ -810,6 +830,65 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
   EXPECT_EQ(runs[1].progress, "Finished");
   EXPECT_TRUE(runs[1].errors.empty()) << runs[1].errors.front();
   EXPECT_TRUE(QFile::exists(QString::fromStdString(path("library/Shared/Torn/annotation.vnm"))));
+}
+
+// Another system took a photo's annotation away and put a described folder
+// into its server directory: the library pulls the directory as a folder,
+// and writes nothing into it. Once that folder is gone and the annotation is
+// back, the library's folder goes into its deleted entries and the photo
+// comes (under a free name beside that entry); the folder, a default nobody
+// changed, is not pushed back as a new one beside the photo.
+TEST_F(SyncRoad, APhotoPulledAsAFolderWhileItHeldOneComesAsThePhotoOnceWholeAgain) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  Seen first;
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Work", {{"Wall", 48}}}}));
+  EXPECT_EQ(first.progress, "Finished");
+  std::string wall;
+  for (const auto& entry : std::filesystem::directory_iterator(server + "/Work"))
+    if (entry.is_directory()) wall = entry.path().filename().string();
+  ASSERT_FALSE(wall.empty());
+  const std::string torn = server + "/Work/Torn";
+  std::filesystem::copy(server + "/Work/" + wall, torn, std::filesystem::copy_options::recursive);
+  QFile kept(QString::fromStdString(torn + "/annotation.vnm"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  const QByteArray annotation = with_new_id(kept.readAll());
+  kept.close();
+  ASSERT_FALSE(annotation.isEmpty());
+  ASSERT_TRUE(kept.remove());
+  ASSERT_TRUE(ProjectFolder::create(Path(torn) / "Sub", "Sub").ok());
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen folder;
+  ASSERT_TRUE(run_program_once(folder, [] { return true; }));
+  ASSERT_TRUE(std::filesystem::is_directory(library + "/Work/Torn/Sub")) << ::testing::PrintToString(folder.errors);
+  EXPECT_FALSE(std::filesystem::exists(torn + "/project.ifd"));
+  std::filesystem::remove_all(torn + "/Sub");
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  ASSERT_EQ(kept.write(annotation), annotation.size());
+  kept.close();
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen whole;
+  ASSERT_TRUE(run_program_once(whole, [] { return true; }));
+  Seen settled;
+  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
+  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  std::vector<std::string> on_server;
+  for (const auto& entry : std::filesystem::directory_iterator(server + "/Work"))
+    if (entry.is_directory()) on_server.push_back(entry.path().filename().string());
+  std::sort(on_server.begin(), on_server.end());
+  EXPECT_EQ(on_server, (std::vector<std::string>{"Torn", wall}));
+  EXPECT_TRUE(std::filesystem::is_regular_file(torn + "/annotation.vnm"));
+  EXPECT_FALSE(std::filesystem::exists(torn + "/project.ifd"));
+  ProjectFolder deleted;
+  ASSERT_TRUE(deleted.load(Path(library) / "Work" / "Torn", false).ok());
+  ASSERT_TRUE(deleted.get_ifd());
+  EXPECT_NE(deleted.get_ifd()->deletion_time, 0);
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 2u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+  }
 }
 
 // Computers A and B hold floor-2 from the WebDAV task; each edits it
@@ -1027,20 +1106,6 @@ std::optional<SysCalls> listing_fails_at(const std::string& folder) {
     return real(at);
   };
   return calls;
-}
-
-// How often each photo id stands below root, read from the annotations.
-std::map<std::string, int> ids_below(const std::string& root) {
-  std::map<std::string, int> ids;
-  std::error_code failed;
-  for (auto at = std::filesystem::recursive_directory_iterator(root, failed);
-       !failed && at != std::filesystem::recursive_directory_iterator(); at.increment(failed)) {
-    if (at->path().filename() != "annotation.vnm") continue;
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at->path().parent_path().string());
-    if (bundle.ok() && bundle.value() && bundle.value()->get_vnm_file())
-      ++ids[bundle.value()->get_vnm_file()->id];
-  }
-  return ids;
 }
 
 // A server folder another system made, which this library first meets when
