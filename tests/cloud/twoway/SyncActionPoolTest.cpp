@@ -727,6 +727,18 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Keep", "fk", 10).folder("Keep/Moved", "fw", 10);
     t.bundle("Keep/Moved/Hut", "bh", 10);
   };
+  // Keep, and Site/One; Site's description a default nobody changed, when untouched.
+  const auto keep_and_site = [](bool untouched) {
+    return [untouched](SyncTreeBuilder& t) {
+      t.folder("Keep", "fk", 10).folder("Site", "fs", 10).bundle("Site/One", "b1", 10);
+      t.at("Site")->mUntouchedDescription = untouched;
+    };
+  };
+  // The same, Site moved into Keep, and a new folder Site of another id.
+  const Build site_in_keep_and_new_site = [](SyncTreeBuilder& t) {
+    t.folder("Keep", "fk", 10).folder("Keep/Site", "fs", 10).bundle("Keep/Site/One", "b1", 10);
+    t.folder("Site", "fn", 20).bundle("Site/Two", "b2", 20);
+  };
   const Build moved = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Moved", "", 0).unreadable("Moved"); };
   // Site, and a bundle of its own in it into which another system moved a photo One.
   const Build holder_of_one = [](SyncTreeBuilder& t) {
@@ -1146,28 +1158,15 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
       // own: the library follows the move, and the new one comes beside it.
       // Paired by name, Site would keep its old place, and what it holds
       // would stand at both.
-      {"moved on the server, a new folder of another id at its old name",
-       [](SyncTreeBuilder& t) { t.folder("Keep", "fk", 10).folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
-       [](SyncTreeBuilder& t) {
-         t.folder("Keep", "fk", 10).folder("Keep/Site", "fs", 10).bundle("Keep/Site/One", "b1", 10);
-         t.folder("Site", "fn", 20).bundle("Site/Two", "b2", 20);
-       },
-       {},
+      {"moved on the server, a new folder of another id at its old name", keep_and_site(false),
+       site_in_keep_and_new_site, {},
        {"||NOP|2", "Keep|Keep|NOP|0", "Site|Keep/Site|NOP|0|library follows", "Site/One|Keep/Site/One|NOP|0",
         "-|Site|PULL_NEW|3", "-|Site/Two|PULL_NEW|1"},
        "", {item("Keep", 10)}},
       // The same with Site's description a default nobody changed, which
       // its record pairs otherwise: the server holds its id, moved.
       {"moved on the server, a new folder of another id at its old name, the library's description a default",
-       [](SyncTreeBuilder& t) {
-         t.folder("Keep", "fk", 10).folder("Site", "fs", 10).bundle("Site/One", "b1", 10);
-         t.at("Site")->mUntouchedDescription = true;
-       },
-       [](SyncTreeBuilder& t) {
-         t.folder("Keep", "fk", 10).folder("Keep/Site", "fs", 10).bundle("Keep/Site/One", "b1", 10);
-         t.folder("Site", "fn", 20).bundle("Site/Two", "b2", 20);
-       },
-       {},
+       keep_and_site(true), site_in_keep_and_new_site, {},
        {"||NOP|2", "Keep|Keep|NOP|0", "Site|Keep/Site|NOP|0|library follows", "Site/One|Keep/Site/One|NOP|0",
         "-|Site|PULL_NEW|3", "-|Site/Two|PULL_NEW|1"},
        "", {item("Keep", 10)}},
