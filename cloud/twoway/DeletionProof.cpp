@@ -263,10 +263,28 @@ bool DeletionProof::id_listed_below(const Path& top, const SyncEntity& entry) co
       if (read == ids_read_.end())
         read = ids_read_.emplace(file.to_string(), SyncEntityTree::read_server_id(*storage_, file)).first;
       if (read->second == entry.mId) return true;
+      // Damaged there too, it shows no id: beside what else the move kept
+      // (the photo's picture, a child's folder) it could be the entry.
+      if (!read->second && keeps_beside_unreadable_id(*content, entry)) return true;
     }
     pending.insert(pending.end(), content->folders.begin(), content->folders.end());
   }
   return false;
+}
+
+bool DeletionProof::keeps_beside_unreadable_id(const RemoteFolderContent& content, const SyncEntity& entry) {
+  if (entry.mType == SyncEntity::kTypeDataBundle)
+    return std::any_of(content.files.begin(), content.files.end(), [&](const Path& file) {
+      return std::any_of(entry.mFiles.begin(), entry.mFiles.end(), [&](const SyncEntityFile& own) {
+        return is_picture(own) && own.mFilename == file.get_last_part();
+      });
+    });
+  return std::any_of(content.folders.begin(), content.folders.end(), [&](const Path& folder) {
+    return std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
+      const std::shared_ptr<SyncEntity> child = weak.lock();
+      return child && child->mPath.get_last_part() == folder.get_last_part();
+    });
+  });
 }
 
 bool DeletionProof::holds_what_a_move_keeps(const Path& subfolder, const SyncEntity& entry) const {

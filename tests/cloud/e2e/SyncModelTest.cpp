@@ -758,6 +758,11 @@ const OnceFound kOnceFound[] = {
      "name made on it since: another device paired its old folder by name with the new one, pushed a photo it had "
      "edited there as new and pulled the moved one too, so the photo stood twice and the edit went to a copy",
      3, 18},
+    {Backend::filesystem, 46243,
+     "a photo another system moved and renamed into a folder inside a server bundle that could not be read, and "
+     "then damaged there: a device whose last run had met that bundle took the photo for gone, since the id below "
+     "could not be read, and put it into its deleted entries",
+     3, 7},
 };
 
 class OnceFoundSequence : public Model {
