@@ -265,20 +265,23 @@ bool DeletionProof::id_listed_below(const Path& top, const SyncEntity& entry) co
       if (read->second == entry.mId) return true;
       // Damaged there too, it shows no id: beside what else the move kept
       // (the photo's picture, a child's folder) it could be the entry.
-      if (!read->second && keeps_beside_unreadable_id(*content, entry)) return true;
+      if (!read->second && holds_picture_or_child_of(*content, entry)) return true;
     }
     pending.insert(pending.end(), content->folders.begin(), content->folders.end());
   }
   return false;
 }
 
-bool DeletionProof::keeps_beside_unreadable_id(const RemoteFolderContent& content, const SyncEntity& entry) {
-  if (entry.mType == SyncEntity::kTypeDataBundle)
-    return std::any_of(content.files.begin(), content.files.end(), [&](const Path& file) {
-      return std::any_of(entry.mFiles.begin(), entry.mFiles.end(), [&](const SyncEntityFile& own) {
-        return is_picture(own) && own.mFilename == file.get_last_part();
-      });
-    });
+bool DeletionProof::holds_picture_or_child_of(const RemoteFolderContent& content, const SyncEntity& entry) {
+  // The bundle itself, its annotation gone or unreadable.
+  if (entry.mType == SyncEntity::kTypeDataBundle &&
+      std::any_of(content.files.begin(), content.files.end(), [&](const Path& file) {
+        return std::any_of(entry.mFiles.begin(), entry.mFiles.end(), [&](const SyncEntityFile& own) {
+          return is_picture(own) && own.mFilename == file.get_last_part();
+        });
+      }))
+    return true;
+  // A folder's child.
   return std::any_of(content.folders.begin(), content.folders.end(), [&](const Path& folder) {
     return std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
       const std::shared_ptr<SyncEntity> child = weak.lock();
@@ -294,28 +297,16 @@ bool DeletionProof::holds_what_a_move_keeps(const Path& subfolder, const SyncEnt
   if (!content) return false;
   // What cannot be listed could hold anything.
   if (content->error) return true;
-  for (const Path& file : content->files) {
-    const std::string file_name = file.get_last_part();
-    // An annotation or a description: a photo or folder moved in, with the
-    // entry in it or without.
-    if (is_annotation_or_description(file_name)) return true;
-    // The entry itself, its annotation gone.
-    if (entry.mType == SyncEntity::kTypeDataBundle &&
-        std::any_of(entry.mFiles.begin(), entry.mFiles.end(),
-                    [&](const SyncEntityFile& own) { return is_picture(own) && own.mFilename == file_name; }))
-      return true;
-  }
-  for (const Path& folder : content->folders) {
-    const std::string folder_name = folder.get_last_part();
-    // The entry moved along with a folder above it, or a folder's child.
-    if (folder_name == name) return true;
-    if (std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
-          const std::shared_ptr<SyncEntity> child = weak.lock();
-          return child && child->mPath.get_last_part() == folder_name;
-        }))
-      return true;
-  }
-  return false;
+  // An annotation or a description: a photo or folder moved in, with the
+  // entry in it or without.
+  if (std::any_of(content->files.begin(), content->files.end(),
+                  [](const Path& file) { return is_annotation_or_description(file.get_last_part()); }))
+    return true;
+  // The entry moved along with a folder above it.
+  if (std::any_of(content->folders.begin(), content->folders.end(),
+                  [&](const Path& folder) { return folder.get_last_part() == name; }))
+    return true;
+  return holds_picture_or_child_of(*content, entry);
 }
 
 std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,

@@ -107,10 +107,9 @@ class DeletionProof {
   // listings go: the entry moved in, however it was renamed; or one whose id
   // cannot be read, beside what such a move keeps.
   bool id_listed_below(const Path& top, const SyncEntity& entry) const;
-  // Whether content, a listing that holds an annotation or description whose
-  // id cannot be read, also holds what a move of entry keeps beside it: the
-  // bundle's picture by name, or a folder of one of the folder's children.
-  static bool keeps_beside_unreadable_id(const RemoteFolderContent& content, const SyncEntity& entry);
+  // Whether content, a server listing, holds what a move of entry keeps
+  // inside: the bundle's picture by name, or a folder of one of its children.
+  static bool holds_picture_or_child_of(const RemoteFolderContent& content, const SyncEntity& entry);
   // Whether the server folder subfolder holds at its top what a move of
   // entry keeps (its name, its picture, a child's name), an annotation or a
   // description, or cannot be listed.
