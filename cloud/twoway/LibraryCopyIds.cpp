@@ -36,6 +36,20 @@ VNErrorPtr give_new_id(SyncEntity& entity, const Path& root) {
   return nullptr;
 }
 
+// Whether a server entity that cannot be read may hold place, below it. A
+// bundle-kind one keeps what its listing showed (a torn folder whose photo
+// moved out shows only what is left in it): the place is there only when
+// a subfolder on the way is. Any other, or one that kept nothing, or could
+// not be listed, may hold anything.
+bool may_hold(const SyncEntity& error, const Path& place) {
+  if (error.mType != SyncEntity::kTypeDataBundle || error.mUnlistable || error.mFiles.empty()) return true;
+  Path next = place;
+  while (!next.empty() && next.get_parent() != error.mPath) next = next.get_parent();
+  const std::string name = next.get_last_part();
+  return std::any_of(error.mSubfolders.begin(), error.mSubfolders.end(),
+                     [&](const Path& subfolder) { return subfolder.get_last_part() == name; });
+}
+
 }  // namespace
 
 LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
@@ -130,10 +144,11 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
     // photo's: an earlier one is a place it left (deleted here while another
     // device moved it, pulled at its new place, then restored).
     if (!t.on_server.count(entity.mId)) return item->last_sync >= t.latest_of_id[entity.mId];
-    // What stands at the record's server place, or above it, and cannot be read may still be it.
+    // What stands at the record's server place, or above it, and cannot be
+    // read may still be it, unless its listing shows nothing on the way there.
     for (Path at = item->remote_path;; at = at.get_parent()) {
       const std::shared_ptr<SyncEntity> there = remote.find_entry(at);
-      if (there && there->mListError) return true;
+      if (there && there->mListError) return at == item->remote_path || may_hold(*there, item->remote_path);
       if (there && at == item->remote_path) return there->mId.empty() || there->mId == entity.mId;
       if (there || at.empty()) return false;
     }

@@ -8,7 +8,10 @@
 // pulled at its new place, then restored): it counts as none. So does one
 // whose server place a later record names (the photo pulled again beside
 // it, here deleted, then restored), and, while the server shows the id
-// nowhere, one synced before another of the id.
+// nowhere, one synced before another of the id. A server entry that
+// cannot be read, at the record's place or above it, may still be the
+// photo, unless it is a torn bundle whose listing shows no folder on the
+// way there (a folder renamed away from its loose picture).
 #include <functional>
 #include <memory>
 #include <utility>

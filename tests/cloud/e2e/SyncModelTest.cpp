@@ -763,6 +763,11 @@ const OnceFound kOnceFound[] = {
      "then damaged there: a device whose last run had met that bundle took the photo for gone, since the id below "
      "could not be read, and put it into its deleted entries",
      3, 7},
+    {Backend::filesystem, 48354,
+     "a photo deleted on a device while another renamed its folder, whose old server directory kept only a loose "
+     "picture: the run pulled the photo at its new place, and once the user restored it at the old one the device "
+     "held its id twice, since the old place could not be read",
+     3, 20},
 };
 
 class OnceFoundSequence : public Model {

@@ -77,6 +77,29 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
          t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).unreadable("Work");
        },
        {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
+      // Another device renamed the folder, whose old server directory kept
+      // only a loose picture: its listing shows the photo is not there.
+      {"the record's server folder cannot be read and lists no folder of the photo's name",
+       [](SyncTreeBuilder& t) {
+         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "", 5).unreadable("Work");
+         t.at("Work")->mType = SyncEntity::kTypeDataBundle;
+         t.at("Work")->mFiles.push_back({"loose3.jpg", "image/jpeg", false, {}});
+       },
+       {"Other", "Other/Hut", "Work", "Work/Hut"}, {"Work/Hut|Other/Hut"}},
+      {"the record's server folder cannot be read and lists a folder of the photo's name",
+       [](SyncTreeBuilder& t) {
+         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "", 5).unreadable("Work");
+         t.at("Work")->mType = SyncEntity::kTypeDataBundle;
+         t.at("Work")->mFiles.push_back({"loose3.jpg", "image/jpeg", false, {}});
+         t.at("Work")->mSubfolders.push_back(Path("Work/Hut"));
+       },
+       {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
       // Pulled again beside itself while deleted here, then restored: the
       // server place is the one synced last, whether it reads or not.
       {"restored beside the photo the sync pulled again beside it",

@@ -14,7 +14,9 @@
 // is left out, as the run's listed error; a folder another system moves
 // out of one it removes takes along what lay too deep in it in the library;
 // a photo another system moves into a server folder the library first met
-// unlistable stays in the library, named, until that folder lists.
+// unlistable stays in the library, named, until that folder lists; a photo
+// deleted here and restored after another computer renamed its folder away
+// becomes a photo of its own beside the one the sync brought back.
 // Two computers on one WebDAV task that both edited a bundle: the second to
 // sync finds its version kept as a conflict copy, and its window names the
 // copy without counting it as an error.
@@ -82,6 +84,7 @@
 #include "desktop/cloud/Dialog_ServerMaintenance.h"
 #include "desktop/cloud/Dialog_SyncProgress.h"
 #include "desktop/cloud/PreferencesPage_CloudSync.h"
+#include "desktop/library/FileBrowserWidget.h"
 #include "desktop/prefs/QtDialogPreferences.h"
 #include "desktop/support/ModalAnswerer.h"
 #include "desktop/support/StoredSettingsFile.h"
@@ -91,6 +94,7 @@
 #include "desktop/mainwindow/MainWindow.h"
 #include "desktop/startup/ApplicationNames.h"
 #include "library/operations/CreateDataBundleLogic.h"
+#include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
@@ -1324,6 +1328,61 @@ TEST_F(SyncRoad, AFolderMovedWhoseNamesNewFoldersTookFollowsTheMoveWithAnEditMad
         titles.push_back(bundle.value()->get_title());
     EXPECT_EQ(titles, std::vector<std::string>{"North wall"}) << tree;
   }
+}
+
+// The user deletes the photo Hut of Work while another computer renames
+// Work to F8 and retitles Hut; the old server directory Work keeps only a
+// loose picture. The run brings Hut back at F8. The user then restores
+// Work/Hut from the deleted entries: the next run names it a copy and gives
+// it an id of its own, so the library holds no photo twice.
+TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  Seen first;
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Work", {{"Hut", 48}}}}));
+  EXPECT_EQ(first.progress, "Finished");
+  std::string hut;
+  for (const auto& entry : std::filesystem::directory_iterator(library + "/Work"))
+    if (entry.is_directory()) hut = entry.path().filename().string();
+  ASSERT_FALSE(hut.empty());
+  std::filesystem::rename(server + "/Work", server + "/F8");
+  VNResult<std::shared_ptr<DataBundle>> renamed = DataBundle::open(server + "/F8/" + hut);
+  ASSERT_TRUE(renamed.ok());
+  ASSERT_FALSE(renamed.value()->set_title("T5"));
+  std::string picture;
+  for (const auto& entry : std::filesystem::directory_iterator(server + "/F8/" + hut))
+    if (entry.path().extension() == ".jpg") picture = entry.path().string();
+  ASSERT_FALSE(picture.empty());
+  std::filesystem::create_directory(server + "/Work");
+  std::filesystem::copy_file(picture, server + "/Work/loose3.jpg");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen pulled;
+  ASSERT_TRUE(run_program_once(pulled, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Work/" + hut);
+    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+  }));
+  ASSERT_TRUE(std::filesystem::exists(library + "/F8/" + hut)) << ::testing::PrintToString(pulled.errors);
+  Seen restored;
+  ASSERT_TRUE(run_program_once(restored, [&] {
+    auto* browser = MainWindow::get_instance()->findChild<FileBrowserWidget*>();
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Work/" + hut);
+    if (!browser || !bundle.ok()) return false;
+    emit browser->onRestoreDataEntity(bundle.value());
+    return bundle.value()->get_deletion_timestamp() == 0;
+  }));
+  const std::string named = "Work/" + hut + " (No action) :\n'Work/" + hut + "' is a copy of 'F8/" + hut +
+                            "' in this library; it now syncs as a photo of its own.";
+  EXPECT_NE(std::find(restored.errors.begin(), restored.errors.end(), named), restored.errors.end())
+      << ::testing::PrintToString(restored.errors);
+  const std::map<std::string, int> ids = ids_below(library);
+  EXPECT_EQ(ids.size(), 2u);
+  for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << id;
+  std::vector<std::string> titles;
+  for (const std::string& at : {library + "/F8/" + hut, library + "/Work/" + hut})
+    if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at); bundle.ok())
+      titles.push_back(bundle.value()->get_title());
+  EXPECT_EQ(titles, (std::vector<std::string>{"T5", "Hut"}));
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
