@@ -136,7 +136,9 @@ std::string SyncEntity::get_entry_json(bool& needs_second_version) const {
   if (mHasIFD) out += ",\"has-ifd\":true";
   out += ',';
   needs_second_version |= append_text_member(out, "id", mId);
-  if (mListError) {
+  // A readable bundle's subfolder with a picture may be a photo moved in:
+  // it is looked at again at every run while it stands.
+  if (mListError || (mType == kTypeDataBundle && !mSubfolders.empty())) {
     out += ",\"list-again\":true";
     needs_second_version = true;
   }

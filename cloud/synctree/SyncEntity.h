@@ -85,7 +85,9 @@ class SyncEntity {
   std::string mFolderStamp;
   // The subfolders at the top of a server bundle with mListError, which the
   // scan does not walk: a photo or folder moved in since it failed may be
-  // an entry gone from elsewhere.
+  // an entry gone from elsewhere. Of a readable server bundle, those with a
+  // picture right in them (litter, or a photo moved in without its
+  // annotation). Never cached.
   std::vector<Path> mSubfolders;
   // A file standing alone in a server folder (a picture without a bundle, a
   // description that cannot be read): an entity carrying mListError at the

@@ -395,9 +395,12 @@ constexpr int kMaxListedBundleSubfolders = 64;
 // deletion of the bundle would take along. A storage's thumbnails and other
 // litter hold neither. A subfolder the server refuses to list tells nothing
 // of the bundle, but could hold anything: it goes into dark, with its error.
+// A top subfolder with a picture right in it goes into pictured: litter, or
+// a photo moved in whose annotation went.
 std::optional<Path> folder_content_in_bundle(RemoteStorage& storage, const Path& server_path,
                                              const RemoteFolderContent& content,
-                                             std::vector<std::pair<Path, VNErrorPtr>>& dark) {
+                                             std::vector<std::pair<Path, VNErrorPtr>>& dark,
+                                             std::vector<Path>& pictured) {
   int listings = 0;
   for (const Path& top : content.folders) {
     if (!listed_name(server_path, top)) continue;
@@ -413,6 +416,7 @@ std::optional<Path> folder_content_in_bundle(RemoteStorage& storage, const Path&
       }
       const ListedFiles listed = classify_files(folder, *inner);
       if (listed.annotations > 0 || listed.descriptions > 0) return top;
+      if (folder == top && !listed.pictures.empty()) pictured.push_back(top);
       for (const Path& below : inner->folders)
         if (listed_name(folder, below)) pending.push_back(below);
     }
@@ -481,8 +485,9 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   // Subfolders of a bundle are its own (thumbnails) unless another photo or
   // folder was moved in: then the bundle waits, never written or deleted.
   std::vector<std::pair<Path, VNErrorPtr>> dark;
+  std::vector<Path> pictured;
   if (bundle && !content->folders.empty())
-    if (const std::optional<Path> inner = folder_content_in_bundle(*storage, server_path, *content, dark)) {
+    if (const std::optional<Path> inner = folder_content_in_bundle(*storage, server_path, *content, dark, pictured)) {
       result.entity = failed(std::make_shared<VNError_Cloud_FolderInBundle>(shown, inner->to_string()));
       return result;
     }
@@ -543,6 +548,8 @@ SyncEntityTree::ListedFolder SyncEntityTree::add_listed_remote_folder(const Path
   result.entity = entity;
   if (entity->mType == SyncEntity::kTypeDataBundle) {
     ++mNumDataBundles;
+    // A photo moved in whose annotation went may be one gone from elsewhere.
+    entity->mSubfolders = std::move(pictured);
     // The bundle syncs; a subfolder of it that cannot be listed stands as
     // any such folder, for what another system may have moved into it.
     for (const auto& [folder, error] : dark) {

@@ -30,6 +30,14 @@ std::vector<std::shared_ptr<SyncEntity>> error_entities(const SyncEntityTree& tr
   return errors;
 }
 
+std::vector<std::shared_ptr<SyncEntity>> pictured_bundles(const SyncEntityTree& tree) {
+  std::vector<std::shared_ptr<SyncEntity>> bundles;
+  for (const std::shared_ptr<SyncEntity>& entity : tree.get_entries())
+    if (!entity->mListError && entity->mType == SyncEntity::kTypeDataBundle && !entity->mSubfolders.empty())
+      bundles.push_back(entity);
+  return bundles;
+}
+
 bool is_picture(const SyncEntityFile& file) {
   const std::string mime = file.mMime.empty() ? mime_type_for_filename(file.mFilename) : file.mMime;
   return is_supported_image_mime_type(mime, 0) || is_supported_image_mime_type(mime_type_for_filename(file.mFilename), 0);
@@ -84,7 +92,8 @@ DeletionProof::DeletionProof(const SyncEntityTree& local, const SyncEntityTree& 
       library_root_(std::move(library_root)),
       storage_(std::move(storage)),
       local_errors_(error_entities(local)),
-      remote_errors_(error_entities(remote)) {}
+      remote_errors_(error_entities(remote)),
+      remote_pictured_(pictured_bundles(remote)) {}
 
 bool DeletionProof::is_unlistable(const SyncEntity& entity) {
   return entity.mType == SyncEntity::kTypeFolder &&
@@ -102,6 +111,7 @@ std::vector<Path> DeletionProof::subfolders_of(const SyncEntity& bundle) {
 }
 
 std::vector<Path> DeletionProof::met_paths(const SyncEntity& error) {
+  if (!error.mListError) return error.mType == SyncEntity::kTypeDataBundle ? error.mSubfolders : std::vector<Path>{};
   std::vector<Path> paths{error.mPath};
   for (const Path& subfolder : subfolders_of(error)) paths.push_back(subfolder);
   return paths;
@@ -154,12 +164,11 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
     // with it, else it would take the entry's place.
     if (there->mType != entry.mType || entry.mId.empty() || there->mId.empty() || there->mId == entry.mId)
       return std::nullopt;
-    for (const std::shared_ptr<SyncEntity>& suspect : gone_on_server ? remote_errors_ : local_errors_)
-      if (could_be(*suspect, entry, item, gone_on_server)) {
-        std::optional<HeldBack> back = held(suspect->mPath, false);
-        back->namesake = gone;
-        return back;
-      }
+    if (const std::optional<Path> holder = holder_of_gone(entry, item, gone_on_server)) {
+      std::optional<HeldBack> back = held(*holder, false);
+      back->namesake = gone;
+      return back;
+    }
     return std::nullopt;
   }
   // Only a listing of the place above it shows it gone.
@@ -167,8 +176,17 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check_side(const SyncEntit
   if (!above || above->mListError ||
       (above->mType != SyncEntity::kTypeFolder && !(gone_on_server && bundle_lacks_way_to(*above, gone))))
     return held(above ? above->mPath : gone, false);
-  for (const std::shared_ptr<SyncEntity>& suspect : gone_on_server ? remote_errors_ : local_errors_)
-    if (could_be(*suspect, entry, item, gone_on_server)) return held(suspect->mPath, false);
+  if (const std::optional<Path> holder = holder_of_gone(entry, item, gone_on_server)) return held(*holder, false);
+  return std::nullopt;
+}
+
+std::optional<Path> DeletionProof::holder_of_gone(const SyncEntity& entry, const SyncStateItem& item,
+                                                  bool on_server) const {
+  for (const std::shared_ptr<SyncEntity>& suspect : on_server ? remote_errors_ : local_errors_)
+    if (could_be(*suspect, entry, item, on_server)) return suspect->mPath;
+  if (!on_server || entry.mType != SyncEntity::kTypeDataBundle) return std::nullopt;
+  for (const std::shared_ptr<SyncEntity>& bundle : remote_pictured_)
+    if (const std::optional<Path> subfolder = moved_into(*bundle, entry, item, true)) return subfolder;
   return std::nullopt;
 }
 
@@ -224,8 +242,8 @@ bool DeletionProof::bundle_lacks_way_to(const SyncEntity& bundle, const Path& go
   return !listed_below_holds(bundle.mPath, way.get_last_part(), true, false);
 }
 
-bool DeletionProof::moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item,
-                               bool on_server) const {
+std::optional<Path> DeletionProof::moved_into(const SyncEntity& bundle, const SyncEntity& entry,
+                                              const SyncStateItem& item, bool on_server) const {
   const auto* moved_in = dynamic_cast<const VNError_Cloud_FolderInBundle*>(bundle.mListError.get());
   for (const Path& subfolder : subfolders_of(bundle)) {
     // A subfolder that stood there when the entry was last seen on both sides
@@ -234,16 +252,16 @@ bool DeletionProof::moved_into(const SyncEntity& bundle, const SyncEntity& entry
     // server name anywhere below tells.
     const std::optional<int64_t> met = state_->error_entity_met_at(on_server, subfolder);
     if (!met || *met <= item.last_sync) {
-      if (on_server && listed_below_holds(subfolder, item.remote_path.get_last_part(), true, true)) return true;
+      if (on_server && listed_below_holds(subfolder, item.remote_path.get_last_part(), true, true)) return subfolder;
     } else {
       // The scan found a photo or folder of its own in it.
-      if (moved_in && subfolder == Path(moved_in->get_name())) return true;
-      if (on_server && holds_what_a_move_keeps(subfolder, entry)) return true;
+      if (moved_in && subfolder == Path(moved_in->get_name())) return subfolder;
+      if (on_server && holds_what_a_move_keeps(subfolder, entry)) return subfolder;
     }
     // A move that renamed it too keeps only its id, whatever the subfolder's age.
-    if (on_server && id_listed_below(subfolder, entry)) return true;
+    if (on_server && id_listed_below(subfolder, entry)) return subfolder;
   }
-  return false;
+  return std::nullopt;
 }
 
 bool DeletionProof::id_listed_below(const Path& top, const SyncEntity& entry) const {

@@ -17,7 +17,10 @@
 // however long it failed, a folder that holds below it the entry's own id
 // (a move took it along), or right in it a child's of a folder entry (the
 // entry renamed, its description unreadable), or a folder the device synced
-// that cannot be listed now. An entry
+// that cannot be listed now; or, on the server, a subfolder with a picture
+// in a bundle that reads (a photo moved in that lost its annotation there,
+// which the bundle's sync leaves alone as litter), by the same test as a
+// bundle's subfolder that cannot be read. An entry
 // still at its recorded place under its own id below a folder that cannot be
 // read is not gone, wherever the run paired it. Another photo of an id of
 // its own at its place proves nothing by itself. A user's own
@@ -72,7 +75,8 @@ class DeletionProof {
   // The server or library paths whose first meeting tells when the error
   // entity appeared: its own, and for a bundle its subfolders (among them
   // the one another photo or folder was moved into), which may come long
-  // after the bundle itself failed.
+  // after the bundle itself failed. Of a readable server bundle, its
+  // subfolders that hold a picture.
   static std::vector<Path> met_paths(const SyncEntity& error);
 
   // For a library bundle pushed as new: the server path of an entry that
@@ -98,10 +102,15 @@ class DeletionProof {
   // entry stood (its annotation back) lists no subfolder on the way to it:
   // the entry went from there as from any folder listed without it.
   bool bundle_lacks_way_to(const SyncEntity& bundle, const Path& gone) const;
-  // Whether a subfolder of the bundle may be the entry moved in or hold it:
+  // The subfolder of the bundle that may be the entry moved in or hold it:
   // one first met after the entry was last synced by what a move keeps, an
   // older one by a folder of the entry's server name below it.
-  bool moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  std::optional<Path> moved_into(const SyncEntity& bundle, const SyncEntity& entry, const SyncStateItem& item,
+                                 bool on_server) const;
+  // The entry that could not be read and may be the entry gone from its
+  // place: an error entity of that side, or on the server a subfolder with
+  // a picture in a readable bundle (a photo moved in that lost its annotation).
+  std::optional<Path> holder_of_gone(const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
   // Whether an annotation (for a folder entry: a description) of entry's id
   // lies in the server folder top or at any depth below it, as far as the
   // listings go: the entry moved in, however it was renamed; or one whose id
@@ -156,6 +165,8 @@ class DeletionProof {
   // The entities of each side that could not be read.
   std::vector<std::shared_ptr<SyncEntity>> local_errors_;
   std::vector<std::shared_ptr<SyncEntity>> remote_errors_;
+  // The server's readable bundles with a subfolder that holds a picture.
+  std::vector<std::shared_ptr<SyncEntity>> remote_pictured_;
   mutable std::map<std::string, std::shared_ptr<RemoteFolderContent>> listed_;
   // Server annotation or description path -> its id, read once per proof.
   mutable std::map<std::string, std::optional<std::string>> ids_read_;

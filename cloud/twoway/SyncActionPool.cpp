@@ -1080,7 +1080,7 @@ void SyncActionPool::meet_error_entities(const SyncEntityTree& local, const Sync
   std::vector<SyncStateDatabase::ErrorEntity> local_errors, remote_errors;
   for (const auto& [tree, errors] : {std::make_pair(&local, &local_errors), std::make_pair(&remote, &remote_errors)})
     for (const std::shared_ptr<SyncEntity>& entity : tree->get_entries())
-      if (entity->mListError)
+      if (entity->mListError || !entity->mSubfolders.empty())
         for (const Path& path : DeletionProof::met_paths(*entity)) {
           if (path == entity->mPath && DeletionProof::is_unlistable(*entity))
             errors->emplace_back(path, true, entity->mFolderStamp);

@@ -768,6 +768,11 @@ const OnceFound kOnceFound[] = {
      "picture: the run pulled the photo at its new place, and once the user restored it at the old one the device "
      "held its id twice, since the old place could not be read",
      3, 20},
+    {Backend::filesystem, 50002,
+     "a photo another system moved into a readable bundle's server directory and took its annotation away: the "
+     "bundle read as whole with the picture's folder as its own litter, so every device took the photo for gone and "
+     "put it into its deleted entries, and it was lost",
+     3, 15},
 };
 
 class OnceFoundSequence : public Model {

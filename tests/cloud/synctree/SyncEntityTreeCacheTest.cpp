@@ -254,6 +254,9 @@ TEST_F(CacheTest, WhatARunCouldNotReadIsListedAgainByTheNextReader) {
          tree.list_again_at_next_run(Path("Site/Bridge"), std::make_shared<VNError_Cloud_CannotListFolderContent>("x"));
        },
        {"", "Site", "Site/Bridge"}, {Path("Site/Bridge")}},
+      {"a readable bundle with a subfolder holding a picture",
+       [](SyncEntityTree& tree) { tree.find_entry(Path("Site/Bridge"))->mSubfolders = {Path("Site/Bridge/Moved")}; },
+       {"", "Site", "Site/Bridge"}, {Path("Site/Bridge")}},
       {"a loose file in a folder", loose_in("Site/holiday.jpg"), {"", "Site"}, {Path("Site")}},
       {"a loose file in the root", loose_in("holiday.jpg"), {""}, {Path()}},
       {"a folder in a bundle that cannot be listed",

@@ -243,6 +243,11 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   put_bundle("Thumbed");
   put_folder("Thumbed/@eaDir/image.jpg");
   write_bytes(server() / "Thumbed" / "@eaDir" / "image.jpg" / "SYNOPHOTO_THUMB_S.jpg", {0xff, 0xd8, 0xff});
+  // A subfolder with a picture right in it (a photo moved in whose
+  // annotation went, or litter) leaves the bundle readable, and is kept.
+  put_bundle("Pictured");
+  put_folder("Pictured/Moved");
+  write_bytes(server() / "Pictured" / "Moved" / "image.jpg", {0xff, 0xd8, 0xff});
   // In the data root a picture is named, and the root stays a folder.
   write_bytes(server() / "holiday.jpg", {0xff, 0xd8, 0xff});
   // A copy in another letter case never wins over the library's own name,
@@ -334,18 +339,19 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
                      {"Caps", {1, false, "Bridge", caps_files, ""}},
                      {"Holder", {1, false, "Holder", holder_files, ""}},
-                     {"Thumbed", {1, false, "Bridge", bundle_files, ""}}});
+                     {"Thumbed", {1, false, "Bridge", bundle_files, ""}},
+                     {"Pictured", {1, false, "Bridge", bundle_files, ""}}});
   // Nothing is deleted, another system's unfinished upload neither.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
   EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 16);
+  EXPECT_EQ(tree.mNumDataBundles, 17);
   EXPECT_EQ(tree.mNumFolders, 10);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle and per subfolder of a bundle, one
   // download per description and bundle that is read.
-  EXPECT_EQ(counting->listings, 29);
-  EXPECT_EQ(counting->downloads, 11);
+  EXPECT_EQ(counting->listings, 31);
+  EXPECT_EQ(counting->downloads, 12);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
             "not synced.");
@@ -377,6 +383,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   EXPECT_EQ(tree.find_entry(Path("Holder"))->mSubfolders, std::vector<Path>{Path("Holder/Moved")});
   EXPECT_EQ(tree.find_entry(Path("Loose"))->mSubfolders, std::vector<Path>{Path("Loose/Inner")});
   EXPECT_EQ(tree.find_entry(Path("Thumbed"))->mSubfolders, std::vector<Path>{});
+  EXPECT_FALSE(tree.find_entry(Path("Pictured"))->mListError);
+  EXPECT_EQ(tree.find_entry(Path("Pictured"))->mSubfolders, std::vector<Path>{Path("Pictured/Moved")});
   for (const char* loose : {"holiday.jpg", "Album/image.jpg"}) {
     const std::shared_ptr<SyncEntity> file = tree.find_entry(Path(loose));
     EXPECT_TRUE(file->mLooseFile) << loose;
@@ -416,8 +424,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 18}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{16, 10, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 19}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{17, 10, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 

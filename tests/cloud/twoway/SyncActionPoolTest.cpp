@@ -752,6 +752,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
     t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
   };
+  // Site and a readable bundle Holder in it, on both sides; on the server
+  // Holder has a subfolder Moved with a picture in it.
+  const auto pictured_holder = [](bool server) {
+    return [server](SyncTreeBuilder& t) {
+      t.folder("Site", "fs", 10).bundle("Site/Holder", "b2", 10);
+      t.at("Site/Holder")->mFiles[0].mFilename = "other.jpg";
+      if (server) t.at("Site/Holder")->mSubfolders = {Path("Site/Holder/Moved")};
+      else t.bundle("Site/One", "b1", 10);
+    };
+  };
   const Build dark = [](SyncTreeBuilder& t) {
     t.folder("Site", "fs", 10).folder("Dark");
     t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
@@ -1130,6 +1140,17 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|PULL_NEW|1|skip"}, "", {},
        {"Site/Holder/Moved/Inner/Moved11/image.jpg"}, std::nullopt, {},
        {{"Site/Holder/Moved/Inner/Moved11/annotation.vnm", "b9"}}},
+      // Into a bundle that reads, a photo moved without its annotation is a
+      // subfolder with a picture, which the bundle's sync leaves alone as
+      // litter: one new since that holds the photo's picture tells.
+      {"a readable bundle, a photo without its annotation moved into it since", pictured_holder(false),
+       pictured_holder(true), {}, {"||NOP|2", "Site|Site|NOP|0", "Site/Holder|Site/Holder|NOP|0", "Site/One|-|NOP|2|skip"}, "Site/Holder/Moved", {item("Site/Holder", 10)},
+       {"Site/Holder/Moved/image.jpg"}},
+      {"a readable bundle, a subfolder standing then with the photo's picture", pictured_holder(false),
+       pictured_holder(true), {{"Site/Holder/Moved", 60}}, {"||NOP|2", "Site|Site|NOP|0", "Site/Holder|Site/Holder|NOP|0", "Site/One|-|DELETE_LOCAL|2"}, "", {item("Site/Holder", 10)},
+       {"Site/Holder/Moved/image.jpg"}},
+      {"a readable bundle, a subfolder new since holding nothing of the photo", pictured_holder(false),
+       pictured_holder(true), {}, {"||NOP|2", "Site|Site|NOP|0", "Site/Holder|Site/Holder|NOP|0", "Site/One|-|DELETE_LOCAL|2"}, "", {item("Site/Holder", 10)}, {"Site/Holder/Moved/thumb.jpg"}},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},

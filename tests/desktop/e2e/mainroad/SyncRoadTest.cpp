@@ -16,7 +16,8 @@
 // a photo another system moves into a server folder the library first met
 // unlistable stays in the library, named, until that folder lists; a photo
 // deleted here and restored after another computer renamed its folder away
-// becomes a photo of its own beside the one the sync brought back.
+// becomes a photo of its own beside the one the sync brought back; a photo
+// moved into another's server directory without its annotation is kept.
 // Two computers on one WebDAV task that both edited a bundle: the second to
 // sync finds its version kept as a conflict copy, and its window names the
 // copy without counting it as an error.
@@ -1383,6 +1384,43 @@ TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn
     if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at); bundle.ok())
       titles.push_back(bundle.value()->get_title());
   EXPECT_EQ(titles, (std::vector<std::string>{"T5", "Hut"}));
+}
+
+// Another system moves the photo North into the server directory of the
+// photo South and takes its annotation away there. South still reads, and
+// the folder with North's picture in it looks like a storage's litter; the
+// run keeps North, named, and so does the next one, which reads the cache.
+TEST_F(SyncRoad, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  Seen first;
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"North", 48}, {"South", 60}}}}));
+  EXPECT_EQ(first.progress, "Finished");
+  std::map<std::string, std::string> dirs;  // title -> bundle directory
+  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site"))
+    if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
+      dirs[bundle.value()->get_title()] = entry.path().filename().string();
+  ASSERT_EQ(dirs.size(), 2u);
+  const std::string north = dirs["North"], south = dirs["South"];
+  const std::string moved = server + "/Site/" + south + "/Moved6";
+  std::filesystem::rename(server + "/Site/" + north, moved);
+  ASSERT_TRUE(std::filesystem::remove(moved + "/annotation.vnm"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  const std::string named = "North (No action) :\n'Site/" + north +
+                            "' is no longer where it was on the server, but the server holds 'Site/" + south +
+                            "/Moved6', which cannot be read; 'Site/" + north + "' is kept until it can be read.";
+  for (int run = 0; run < 2; ++run) {
+    Seen seen;
+    ASSERT_TRUE(run_program_once(seen, [] { return true; }));
+    EXPECT_NE(std::find(seen.errors.begin(), seen.errors.end(), named), seen.errors.end())
+        << run << " " << ::testing::PrintToString(seen.errors);
+    VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Site/" + north);
+    ASSERT_TRUE(kept.ok()) << run;
+    EXPECT_EQ(kept.value()->get_deletion_timestamp(), 0) << run;
+  }
+  // The server keeps what the other system left.
+  EXPECT_FALSE(std::filesystem::is_empty(moved));
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
