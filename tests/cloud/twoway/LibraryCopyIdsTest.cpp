@@ -37,6 +37,19 @@ SyncStateItem recorded_as(const std::string& path, const std::string& id) {
 
 TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
   using Build = std::function<void(SyncTreeBuilder&)>;
+  // Hut in Other and in Work.
+  const Build other_and_work = [](SyncTreeBuilder& t) {
+    t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
+  };
+  // Hut in Other, and Work a torn bundle of a loose picture, listing a folder Hut when with_hut.
+  const auto torn_work = [](bool with_hut) {
+    return [with_hut](SyncTreeBuilder& t) {
+      t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "", 5).unreadable("Work");
+      t.at("Work")->mType = SyncEntity::kTypeDataBundle;
+      t.at("Work")->mFiles.push_back({"loose3.jpg", "image/jpeg", false, {}});
+      if (with_hut) t.at("Work")->mSubfolders.push_back(Path("Work/Hut"));
+    };
+  };
   const struct {
     std::string name;
     Build local, remote;
@@ -79,27 +92,10 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
        {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
       // Another device renamed the folder, whose old server directory kept
       // only a loose picture: its listing shows the photo is not there.
-      {"the record's server folder cannot be read and lists no folder of the photo's name",
-       [](SyncTreeBuilder& t) {
-         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
-       },
-       [](SyncTreeBuilder& t) {
-         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "", 5).unreadable("Work");
-         t.at("Work")->mType = SyncEntity::kTypeDataBundle;
-         t.at("Work")->mFiles.push_back({"loose3.jpg", "image/jpeg", false, {}});
-       },
-       {"Other", "Other/Hut", "Work", "Work/Hut"}, {"Work/Hut|Other/Hut"}},
-      {"the record's server folder cannot be read and lists a folder of the photo's name",
-       [](SyncTreeBuilder& t) {
-         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
-       },
-       [](SyncTreeBuilder& t) {
-         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "", 5).unreadable("Work");
-         t.at("Work")->mType = SyncEntity::kTypeDataBundle;
-         t.at("Work")->mFiles.push_back({"loose3.jpg", "image/jpeg", false, {}});
-         t.at("Work")->mSubfolders.push_back(Path("Work/Hut"));
-       },
-       {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
+      {"the record's server folder cannot be read and lists no folder of the photo's name", other_and_work,
+       torn_work(false), {"Other", "Other/Hut", "Work", "Work/Hut"}, {"Work/Hut|Other/Hut"}},
+      {"the record's server folder cannot be read and lists a folder of the photo's name", other_and_work,
+       torn_work(true), {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
       // Pulled again beside itself while deleted here, then restored: the
       // server place is the one synced last, whether it reads or not.
       {"restored beside the photo the sync pulled again beside it",
