@@ -111,7 +111,7 @@ std::vector<Path> DeletionProof::subfolders_of(const SyncEntity& bundle) {
 }
 
 std::vector<Path> DeletionProof::met_paths(const SyncEntity& error) {
-  if (!error.mListError) return error.mType == SyncEntity::kTypeDataBundle ? error.mSubfolders : std::vector<Path>{};
+  if (!error.mListError) return subfolders_of(error);
   std::vector<Path> paths{error.mPath};
   for (const Path& subfolder : subfolders_of(error)) paths.push_back(subfolder);
   return paths;
