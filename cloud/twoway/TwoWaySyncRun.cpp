@@ -111,10 +111,6 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
   run_log("check whether sync is required");
   local_time_ = static_cast<int64_t>(CurrentDirectoryTreeModificationTimestamp::get_instance()->get_value());
   run_log("last_local_modification_time: " + std::to_string(local_time_));
-  read_server_time();
-  run_log("last_server_modification_time: " + (has_server_time_ ? std::to_string(server_time_) : "undefined"));
-  times_differ_ = !has_server_time_ || server_time_ != local_time_;
-  if (times_differ_) run_log("sync_required A");
 
   // Without a key there is no state to compare with or to save.
   const std::optional<std::string> key = SyncStateDatabase::get_sync_state_hash(storage_);
@@ -131,10 +127,19 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
   run_log("max_item_modification_timestamp: " + std::to_string(last_use_));
 
   const bool complete = state_->mLastSyncWasComplete.load();
+  if (!complete) run_log("sync_required E");
   if (local_time_ > last_use_) {
+    // The run goes on whatever the server holds: its time is read under the lock only.
     run_log("sync_required B");
     local_changes_ = true;
-  } else if (has_server_time_ && server_time_ > last_use_) {
+    return true;
+  }
+  read_server_time();
+  server_time_read_ = true;
+  run_log("last_server_modification_time: " + (has_server_time_ ? std::to_string(server_time_) : "undefined"));
+  times_differ_ = !has_server_time_ || server_time_ != local_time_;
+  if (times_differ_) run_log("sync_required A");
+  if (has_server_time_ && server_time_ > last_use_) {
     run_log("sync_required C");
   } else if (complete && !times_differ_) {
     // A file manager's copy changes the library without raising its change
@@ -146,7 +151,6 @@ VNResult<bool> TwoWaySyncRun::check_for_changes() {
     run_log("sync_required D");
     local_changes_ = true;
   }
-  if (!complete) run_log("sync_required E");
   return true;
 }
 
@@ -186,8 +190,11 @@ VNResult<TwoWaySyncStatus> TwoWaySyncRun::run_under_server_lock() {
   const bool had_time = has_server_time_;
   const int64_t checked = server_time_;
   read_server_time();
-  if (has_server_time_ != had_time || server_time_ != checked)
+  if (!server_time_read_)
+    run_log("last_server_modification_time: " + (has_server_time_ ? std::to_string(server_time_) : "undefined"));
+  else if (has_server_time_ != had_time || server_time_ != checked)
     run_log("server time under the lock: " + (has_server_time_ ? std::to_string(server_time_) : "undefined"));
+  server_time_read_ = true;
   if (VNErrorPtr failed = scan()) return fail(failed);
   if (VNErrorPtr failed = plan()) return fail(failed);
   execute_actions();

@@ -40,7 +40,8 @@ class TwoWaySyncRun {
  private:
   // Logs the options, clears what killed runs left and the stop request.
   void start();
-  // Reads the three times and the sync state: whether a sync is required.
+  // Reads the local time and the sync state, and the server time unless
+  // local changes require the run anyway: whether a sync is required.
   VNResult<bool> check_for_changes();
   // The server time file into server_time_ and has_server_time_.
   void read_server_time();
@@ -96,6 +97,7 @@ class TwoWaySyncRun {
   int64_t server_time_ = 0;  // S when has_server_time_
   bool has_server_time_ = false;
   bool times_differ_ = false;  // flag A
+  bool server_time_read_ = false;  // whether this run read the server time yet
   bool local_changes_ = false;
   int64_t last_use_ = 0;  // U
   std::shared_ptr<SyncStateDatabase> state_;

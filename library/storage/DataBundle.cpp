@@ -57,17 +57,20 @@ bool is_annotation_backup_name(const std::string& name) {
 // that cannot be read, keep the earlier file.
 std::string choose_latest(const std::vector<std::string>& files, bool (*accept)(const std::string&)) {
   std::string chosen;
-  int64_t chosen_time = 0;
+  // Read only once a second candidate stands: a bundle's open usually finds one.
+  std::optional<int64_t> chosen_time;
   for (const std::string& file : files) {
     if (!accept(get_last_path_part(file))) continue;
     if (chosen.empty()) {
       chosen = file;
-      VNResult<int64_t> time = get_modification_time(Path(file));
-      chosen_time = time.ok() ? time.value() : 0;
       continue;
     }
+    if (!chosen_time) {
+      VNResult<int64_t> first = get_modification_time(Path(chosen));
+      chosen_time = first.ok() ? first.value() : 0;
+    }
     VNResult<int64_t> time = get_modification_time(Path(file));
-    if (time.ok() && time.value() > chosen_time) {
+    if (time.ok() && time.value() > *chosen_time) {
       chosen = file;
       chosen_time = time.value();
     }

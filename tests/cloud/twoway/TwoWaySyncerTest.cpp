@@ -171,11 +171,20 @@ TEST_F(TwoWaySyncerTest, ListenersHearTheWorkingStateOncePerRegistration) {
 
 TEST_F(TwoWaySyncerTest, FirstRunSyncsAndTheNextFindsNothingToDo) {
   fill_library();
+  // The change time is the process's own: raised here whatever ran before.
+  auto local_time = CurrentDirectoryTreeModificationTimestamp::get_instance();
+  local_time->update_value(local_time->get_value() + 1);
   VNResult<int32_t> first = run();
   ASSERT_FALSE(first.get_error()) << first.get_error()->get_full_message();
   EXPECT_EQ(*first, static_cast<int32_t>(TwoWaySyncStatus::SYNCED));
+  // The library's changes require the run: the time is read under the lock alone.
+  EXPECT_TRUE(logged("sync_required B"));
   EXPECT_TRUE(logged("last_server_modification_time: undefined"));
-  EXPECT_TRUE(logged("sync_required A"));
+  EXPECT_FALSE(logged("sync_required A"));
+  const auto time_reads = [&] {
+    return std::count(counting->downloaded.begin(), counting->downloaded.end(), Path(SyncEntityTree::kServerTimeName));
+  };
+  EXPECT_EQ(time_reads(), 1);
   EXPECT_TRUE(logged("sync_required E"));
   EXPECT_TRUE(on_server("Site"));
   EXPECT_TRUE(on_server("server-dir.cache"));
@@ -196,6 +205,8 @@ TEST_F(TwoWaySyncerTest, FirstRunSyncsAndTheNextFindsNothingToDo) {
   ASSERT_FALSE(second.get_error());
   EXPECT_EQ(*second, static_cast<int32_t>(TwoWaySyncStatus::NO_SYNC_REQUIRED));
   EXPECT_TRUE(logged("no sync required"));
+  // Without local changes the check reads the time to tell.
+  EXPECT_EQ(time_reads(), 2);
   EXPECT_EQ(counting->listings, listings);
   EXPECT_EQ(counting->uploads.size(), uploads);
   EXPECT_EQ(calls.lines, (std::vector<std::string>{"working 1", "check", "working 0"}));
