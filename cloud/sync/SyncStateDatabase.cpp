@@ -265,6 +265,19 @@ std::optional<SyncStateItem> SyncStateDatabase::find_item_by_remote_path(const P
   return find_in(by_remote_path_, path);
 }
 
+std::optional<SyncStateItem> SyncStateDatabase::find_only_item_of_id(const std::string& id) const {
+  if (id.empty()) return std::nullopt;
+  std::lock_guard<std::mutex> lock(mutex_);
+  const SyncStateItem* found = nullptr;
+  for (const SyncStateItem& item : mItems) {
+    if (item.id != id) continue;
+    if (found) return std::nullopt;
+    found = &item;
+  }
+  if (!found) return std::nullopt;
+  return *found;
+}
+
 int SyncStateDatabase::index_of_path(const Path& path) const { return first_of(by_path_, path); }
 
 int SyncStateDatabase::index_of_remote_path(const Path& path) const { return first_of(by_remote_path_, path); }

@@ -85,6 +85,8 @@ class SyncStateDatabase {
   std::optional<SyncStateItem> find_item_by_path(const Path& path) const;
   std::optional<SyncStateItem> find_item_by_local_path(const Path& path) const;
   std::optional<SyncStateItem> find_item_by_remote_path(const Path& path) const;
+  // The one item that knows id as the id it synced; none when none or several do, or id is empty.
+  std::optional<SyncStateItem> find_only_item_of_id(const std::string& id) const;
   // Position of the first item whose path (or remote path) is path; -1 when none.
   int index_of_path(const Path& path) const;
   int index_of_remote_path(const Path& path) const;

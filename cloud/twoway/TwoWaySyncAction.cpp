@@ -51,6 +51,13 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
   if (state) {
     if (mLocal) item = state->find_item_by_path(mLocal->mPath);
     if (!item && mRemote) item = state->find_item_by_remote_path(mRemote->mPath);
+    // A photo moved on both sides since (a move here, another system's
+    // rename there) is at neither recorded place: its one record of the id
+    // still tells which side changed it, where two "new" sides would make a
+    // conflict copy of an unchanged version.
+    if (!item && mLocal && mRemote && mLocal->mType == SyncEntity::kTypeDataBundle &&
+        mRemote->mType == SyncEntity::kTypeDataBundle && mLocal->mId == mRemote->mId)
+      item = state->find_only_item_of_id(mLocal->mId);
   }
   mLocalChange = change_of(mLocal, item);
   mRemoteChange = change_of(mRemote, item);

@@ -96,6 +96,7 @@
 #include "desktop/startup/ApplicationNames.h"
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/DeleteFolderLogic.h"
+#include "library/operations/MoveEntityLogic.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
@@ -1421,6 +1422,46 @@ TEST_F(SyncRoad, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
   }
   // The server keeps what the other system left.
   EXPECT_FALSE(std::filesystem::is_empty(moved));
+}
+
+// A photo the user moved into another folder and edited, which another
+// system renamed on the server meanwhile: at neither recorded place, it is
+// still the one photo, changed here only. The run takes the edit to the
+// server and makes no conflict copy of the unchanged version.
+TEST_F(SyncRoad, APhotoMovedHereAndRenamedOnTheServerIsPushedWithoutAConflictCopy) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  Seen first;
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"North", 48}}}, {"Work", {{"Hut", 60}}}}));
+  EXPECT_EQ(first.progress, "Finished");
+  const QStringList work = QDir(QString::fromStdString(library + "/Work")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(work.size(), 1);
+  const std::string hut = work[0].toStdString();
+  std::filesystem::rename(server + "/Work/" + hut, server + "/Work/Shed");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [&] {
+    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(library + "/Work/" + hut, 1);
+    if (!entity.ok()) return false;
+    MoveEntityLogic move;
+    move.set_up(entity.value(), library + "/Site");
+    return !move.do_move() && edit_bundle(entity.value()->get_path().to_string(), "measured after the move");
+  }));
+  EXPECT_EQ(seen.progress, "Finished");
+  EXPECT_TRUE(seen.conflict_copies.empty()) << seen.conflict_copies.front();
+  EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+  // Each side holds the two photos once, the edit on the moved one.
+  for (const std::string& tree : {library, server}) {
+    std::map<std::string, std::string> texts;  // title -> first element's text
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
+      if (entry.path().filename() != "annotation.vnm") continue;
+      const json annotation = annotation_of(entry.path().parent_path().string());
+      const json elements = annotation.value("elements", json::array());
+      texts[annotation["image"].value("title", "")] = elements.empty() ? "" : elements[0].value("text", "");
+    }
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"Hut", "measured after the move"}, {"North", ""}})) << tree;
+  }
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
