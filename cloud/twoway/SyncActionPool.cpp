@@ -1019,11 +1019,14 @@ void SyncActionPool::hold_back_pulls_the_library_holds() {
   // that entry may be another one. Another system may have renamed the
   // server's photo while a newcomer took its old name: pulled as new from
   // there, the photo would stand twice in the library. It waits until the
-  // unreadable entry reads and the two pair.
+  // unreadable entry reads and the two pair. So does one whose pair this
+  // run leaves out (below a server folder that cannot be read, say, while
+  // another device moved the folder's copy elsewhere).
   std::unordered_map<std::string, Path> paired_with_unreadable;
   for (const TwoWaySyncAction& action : mActions)
-    if (action.mLocal && action.mRemote && action.mRemote->mListError && !action.mLocal->mListError &&
-        action.mLocal->mType == SyncEntity::kTypeDataBundle && !action.mLocal->mId.empty())
+    if (action.mLocal && action.mRemote && (action.mRemote->mListError || action.mSkip) &&
+        !action.mLocal->mListError && action.mLocal->mType == SyncEntity::kTypeDataBundle &&
+        !action.mLocal->mId.empty())
       paired_with_unreadable.emplace(action.mLocal->mId, action.mLocal->mPath);
   if (paired_with_unreadable.empty()) return;
   for (TwoWaySyncAction& action : mActions) {

@@ -773,6 +773,11 @@ const OnceFound kOnceFound[] = {
      "bundle read as whole with the picture's folder as its own litter, so every device took the photo for gone and "
      "put it into its deleted entries, and it was lost",
      3, 15},
+    {Backend::filesystem, 54330,
+     "a folder another device moved on the server out of the folder's old server directory, which had lost its "
+     "description and held a loose picture: a device that had retitled a photo of the folder kept it at the old "
+     "place, left out below what could not be read, and pulled the moved folder's copy of it as well",
+     3, 20},
 };
 
 class OnceFoundSequence : public Model {

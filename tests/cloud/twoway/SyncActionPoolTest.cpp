@@ -1683,6 +1683,14 @@ TEST(SyncActionPool, APullWaitsWhileTheLibraryHoldsItsIdPairedWithWhatCannotBeRe
        "Work/New/Hut"},
       // Read, the newcomer's other id tells the two apart: the photo pairs as moved.
       {"the newcomer reads", [](SyncTreeBuilder& t) { t.bundle("Work/Hut_copy", "b", 9); }, ""},
+      // Another device moved the folder's copy elsewhere; what stands at
+      // the record's place lies in a folder that cannot be read.
+      {"the record's place is left out below a folder that cannot be read",
+       [](SyncTreeBuilder& t) {
+         t.unreadable("Work").folder("Work/Hut_copy");
+         t.folder("Moved", "m", 5).bundle("Moved/Hut", "c", 9);
+       },
+       "Moved/Hut"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -1691,7 +1699,8 @@ TEST(SyncActionPool, APullWaitsWhileTheLibraryHoldsItsIdPairedWithWhatCannotBeRe
     local.folder("Work", "w", 5).bundle("Work/Hut copy", "c", 9);
     remote.folder("Work", "w", 5);
     row.remote(remote);
-    if (row.held != "Work/New/Hut") remote.bundle("Work/Renamed", "c", 9);
+    const bool renamed = row.held.empty() || row.held == "Work/Renamed";
+    if (renamed) remote.bundle("Work/Renamed", "c", 9);
     const std::shared_ptr<SyncStateDatabase> state =
         state_with({item("Work", 5), item("Work/Hut copy", 9, "Work/Hut_copy")});
     SyncActionPool pool;
@@ -1712,8 +1721,8 @@ TEST(SyncActionPool, APullWaitsWhileTheLibraryHoldsItsIdPairedWithWhatCannotBeRe
                      "' on the server is not pulled: this library holds the same photo at 'Work/Hut copy', which is "
                      "not synced; '" + row.held + "' stays on the server until then.");
     // Its folder, new on the server, would be pulled empty: it waits with it.
-    if (row.held == "Work/New/Hut")
-      want.push_back("Work/New: '" + row.held +
+    if (!renamed)
+      want.push_back(Path(row.held).get_parent().to_string() + ": '" + row.held +
                      "' on the server is not pulled: this library holds the same photo at 'Work/Hut copy', which is "
                      "not synced; '" + row.held + "' stays on the server until then.");
     std::sort(held.begin(), held.end());

@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1462,6 +1463,58 @@ TEST_F(SyncRoad, APhotoMovedHereAndRenamedOnTheServerIsPushedWithoutAConflictCop
     }
     EXPECT_EQ(texts, (std::map<std::string, std::string>{{"Hut", "measured after the move"}, {"North", ""}})) << tree;
   }
+}
+
+// Another device moved the folder Site into Work on the server while Site's
+// old server directory, its description gone and a loose picture in it,
+// could not be read, and stayed. The photo this library keeps at Site/South,
+// left out below it, is not pulled a second time from Work/Site/South: the
+// pull waits, named, and the library holds the photo once.
+TEST_F(SyncRoad, APhotoLeftOutBelowAFolderThatCannotBeReadIsNotPulledAgainFromTheFoldersMovedCopy) {
+  const std::string server = store_deleting_folder_task();
+  ASSERT_FALSE(server.empty());
+  const std::string library = path("library");
+  Seen first;
+  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"North", 48}, {"South", 60}}}, {"Work", {{"Hut", 40}}}}));
+  EXPECT_EQ(first.progress, "Finished");
+  const auto title_of = [](const std::filesystem::path& dir) {
+    const json annotation = annotation_of(dir.string());
+    return annotation.is_object() ? annotation.value("image", json::object()).value("title", "") : std::string();
+  };
+  std::string south;  // the photo's directory name
+  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site"))
+    if (title_of(entry.path()) == "South")
+      south = entry.path().filename().string();
+  ASSERT_FALSE(south.empty());
+  std::string north;
+  for (const auto& entry : std::filesystem::directory_iterator(server + "/Site"))
+    if (entry.is_directory() && entry.path().filename() != south) north = entry.path().filename().string();
+  ASSERT_FALSE(north.empty());
+  // The other device's move: the folder new at Work/Site with both photos,
+  // the old directory left with what it could not move.
+  std::filesystem::create_directory(server + "/Work/Site");
+  std::filesystem::rename(server + "/Site/project.ifd", server + "/Work/Site/project.ifd");
+  std::filesystem::rename(server + "/Site/" + north, server + "/Work/Site/" + north);
+  std::filesystem::copy(server + "/Site/" + south, server + "/Work/Site/" + south);
+  ASSERT_TRUE(std::filesystem::remove(server + "/Site/" + south + "/annotation.vnm"));
+  std::ofstream(server + "/Site/" + south + "/.DS_Store") << "litter";
+  std::ofstream(server + "/Site/loose.jpg") << "picture";
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [&] { return edit_bundle(library + "/Site/" + south, "measured here"); }));
+  const std::string waits = "'Work/Site/" + south +
+                            "' on the server is not pulled: this library holds the same photo at 'Site/" + south +
+                            "', which is not synced; 'Work/Site/" + south + "' stays on the server until then.";
+  EXPECT_NE(std::find_if(seen.errors.begin(), seen.errors.end(),
+                         [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+            seen.errors.end())
+      << ::testing::PrintToString(seen.errors);
+  int held = 0;  // the library's copies of the photo
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(library))
+    if (entry.path().filename() == "annotation.vnm" && title_of(entry.path().parent_path()) == "South")
+      ++held;
+  EXPECT_EQ(held, 1);
+  EXPECT_EQ(annotation_of(library + "/Site/" + south)["elements"][0].value("text", ""), "measured here");
 }
 
 // Refuses to write or name a two-way sync state file, as a full or
