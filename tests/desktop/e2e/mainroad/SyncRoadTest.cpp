@@ -417,6 +417,16 @@ class SyncRoad : public testing::Test {
   // The folders of the library, each with its photos (title, side in pixels),
   // made in a program run that then syncs once from the menu.
   using FolderPhotos = std::vector<std::pair<std::string, std::vector<std::pair<std::string, int>>>>;
+  // The file-system task that deletes on both sides, and a first run of the
+  // program that makes folders and their photos in library and syncs them
+  // to the end: the task's server folder, empty when either failed.
+  std::string first_folder_sync(const std::string& library, const FolderPhotos& folders) {
+    const std::string server = store_deleting_folder_task();
+    Seen first;
+    if (server.empty() || !sync_new_folders_once(first, library, folders) || first.progress != "Finished") return "";
+    return server;
+  }
+
   bool sync_new_folders_once(Seen& seen, const std::string& library, const FolderPhotos& folders) {
     return run_program_once(seen, [&] {
       for (const auto& [name, photos] : folders) {
@@ -846,12 +856,9 @@ TEST_F(SyncRoad, APictureAloneOnTheServerIsNamedUntilItsAnnotationIsBack) {
 // comes (under a free name beside that entry); the folder, a default nobody
 // changed, is not pushed back as a new one beside the photo.
 TEST_F(SyncRoad, APhotoPulledAsAFolderWhileItHeldOneComesAsThePhotoOnceWholeAgain) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Work", {{"Wall", 48}}}}));
-  EXPECT_EQ(first.progress, "Finished");
+  const std::string server = first_folder_sync(library, {{"Work", {{"Wall", 48}}}});
+  ASSERT_FALSE(server.empty());
   std::string wall;
   for (const auto& entry : std::filesystem::directory_iterator(server + "/Work"))
     if (entry.is_directory()) wall = entry.path().filename().string();
@@ -1165,12 +1172,10 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
 // and says so; the copy syncs as a photo of its own. Once the folder lists,
 // every photo stands once in the library and on the server.
 TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedTwice) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"Wall", 48}, {"Barn", 60}}}, {"Dark", {{"P1", 48}}}}));
-  EXPECT_EQ(first.progress, "Finished");
+  const std::string server =
+      first_folder_sync(library, {{"Site", {{"Wall", 48}, {"Barn", 60}}}, {"Dark", {{"P1", 48}}}});
+  ASSERT_FALSE(server.empty());
   const std::map<std::string, int> synced = ids_below(library);
   ASSERT_EQ(synced.size(), 3u);
   // The bundles of Site, in name order: the one moved and the one copied.
@@ -1242,12 +1247,9 @@ std::map<std::string, std::string> folder_descriptions(const std::string& root) 
 // the server's folder follows the rename, and the copy is pushed with its
 // own description, so that the server holds what the library holds.
 TEST_F(SyncRoad, AFolderReplacedInAFileManagerWhileTheProgramRunsSyncsAsTheDiskHoldsIt) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"Wall", 48}}}, {"Yard", {{"P1", 60}}}}));
-  EXPECT_EQ(first.progress, "Finished");
+  const std::string server = first_folder_sync(library, {{"Site", {{"Wall", 48}}}, {"Yard", {{"P1", 60}}}});
+  ASSERT_FALSE(server.empty());
   const std::map<std::string, std::string> before = folder_descriptions(library);
   ASSERT_EQ(before.size(), 2u);
   Seen replaced;
@@ -1282,12 +1284,9 @@ TEST_F(SyncRoad, AFolderReplacedInAFileManagerWhileTheProgramRunsSyncsAsTheDiskH
 // retitle with it, and takes the new folders beside it: each photo stands
 // once, and the title reaches the server.
 TEST_F(SyncRoad, AFolderMovedWhoseNamesNewFoldersTookFollowsTheMoveWithAnEditMadeSince) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"Wall", 48}}}, {"Keep", {{"P1", 60}}}}));
-  EXPECT_EQ(first.progress, "Finished");
+  const std::string server = first_folder_sync(library, {{"Site", {{"Wall", 48}}}, {"Keep", {{"P1", 60}}}});
+  ASSERT_FALSE(server.empty());
   QFile keep(QString::fromStdString(server + "/Keep/project.ifd"));
   ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
   const QByteArray description = keep.readAll();
@@ -1339,12 +1338,9 @@ TEST_F(SyncRoad, AFolderMovedWhoseNamesNewFoldersTookFollowsTheMoveWithAnEditMad
 // Work/Hut from the deleted entries: the next run names it a copy and gives
 // it an id of its own, so the library holds no photo twice.
 TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Work", {{"Hut", 48}}}}));
-  EXPECT_EQ(first.progress, "Finished");
+  const std::string server = first_folder_sync(library, {{"Work", {{"Hut", 48}}}});
+  ASSERT_FALSE(server.empty());
   std::string hut;
   for (const auto& entry : std::filesystem::directory_iterator(library + "/Work"))
     if (entry.is_directory()) hut = entry.path().filename().string();
@@ -1393,12 +1389,9 @@ TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn
 // the folder with North's picture in it looks like a storage's litter; the
 // run keeps North, named, and so does the next one, which reads the cache.
 TEST_F(SyncRoad, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"North", 48}, {"South", 60}}}}));
-  EXPECT_EQ(first.progress, "Finished");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
+  ASSERT_FALSE(server.empty());
   std::map<std::string, std::string> dirs;  // title -> bundle directory
   for (const auto& entry : std::filesystem::directory_iterator(library + "/Site"))
     if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
@@ -1430,13 +1423,11 @@ TEST_F(SyncRoad, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
 // still the one photo, changed here only. The run takes the edit to the
 // server and makes no conflict copy of the unchanged version.
 TEST_F(SyncRoad, APhotoMovedHereAndRenamedOnTheServerIsPushedWithoutAConflictCopy) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"North", 48}}}, {"Work", {{"Hut", 60}}}}));
-  EXPECT_EQ(first.progress, "Finished");
-  const QStringList work = QDir(QString::fromStdString(library + "/Work")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}, {"Work", {{"Hut", 60}}}});
+  ASSERT_FALSE(server.empty());
+  const QStringList work =
+      QDir(QString::fromStdString(library + "/Work")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(work.size(), 1);
   const std::string hut = work[0].toStdString();
   std::filesystem::rename(server + "/Work/" + hut, server + "/Work/Shed");
@@ -1471,12 +1462,10 @@ TEST_F(SyncRoad, APhotoMovedHereAndRenamedOnTheServerIsPushedWithoutAConflictCop
 // left out below it, is not pulled a second time from Work/Site/South: the
 // pull waits, named, and the library holds the photo once.
 TEST_F(SyncRoad, APhotoLeftOutBelowAFolderThatCannotBeReadIsNotPulledAgainFromTheFoldersMovedCopy) {
-  const std::string server = store_deleting_folder_task();
-  ASSERT_FALSE(server.empty());
   const std::string library = path("library");
-  Seen first;
-  ASSERT_TRUE(sync_new_folders_once(first, library, {{"Site", {{"North", 48}, {"South", 60}}}, {"Work", {{"Hut", 40}}}}));
-  EXPECT_EQ(first.progress, "Finished");
+  const std::string server =
+      first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}, {"Work", {{"Hut", 40}}}});
+  ASSERT_FALSE(server.empty());
   const auto title_of = [](const std::filesystem::path& dir) {
     const json annotation = annotation_of(dir.string());
     return annotation.is_object() ? annotation.value("image", json::object()).value("title", "") : std::string();
