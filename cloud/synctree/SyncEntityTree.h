@@ -274,7 +274,7 @@ class SyncEntityTree {
   // linked into folder.
   void add_loose_file(const std::shared_ptr<SyncEntity>& folder, const Path& file, const VNErrorPtr& error);
   // Whether the library holds a newer annotation of bundle's id, or the
-  // state a newer record of bundle's server path whose library entry is gone.
+  // state a newer record of bundle's server path or id whose library entry is gone.
   bool is_older_than_library_copy(const SyncEntity& bundle) const;
   // add_item_for_remote_folder for one folder only. What the server answers
   // for but cannot give (a folder it refuses to list, a description or an
@@ -303,9 +303,9 @@ class SyncEntityTree {
   std::unordered_map<std::string, std::shared_ptr<SyncEntity>> index_;
   std::vector<Path> list_again_;  // of the loaded cache, see get_paths_to_list_again
   // Of take_library_knowledge: id -> newest library annotation time, the
-  // server paths of the library's synced bundles, and server path -> the
-  // recorded time of each state item whose library entry is gone.
+  // server paths of the library's synced bundles, and server path (and id)
+  // -> the recorded time of each state item whose library entry is gone.
   std::unordered_map<std::string, int64_t> library_bundle_times_;
   std::unordered_set<std::string> synced_bundles_;
-  std::unordered_map<std::string, int64_t> recorded_times_;
+  std::unordered_map<std::string, int64_t> recorded_times_, recorded_id_times_;
 };

@@ -366,8 +366,11 @@ void SyncEntityTree::add_loose_file(const std::shared_ptr<SyncEntity>& folder, c
 }
 
 bool SyncEntityTree::is_older_than_library_copy(const SyncEntity& bundle) const {
-  auto found = library_bundle_times_.find(bundle.mId);
-  if (!bundle.mId.empty() && found != library_bundle_times_.end() && bundle.mTimestamp < found->second) return true;
+  if (!bundle.mId.empty())
+    for (const auto* times : {&library_bundle_times_, &recorded_id_times_}) {
+      const auto found = times->find(bundle.mId);
+      if (found != times->end() && bundle.mTimestamp < found->second) return true;
+    }
   auto recorded = recorded_times_.find(bundle.mPath.to_string());
   return recorded != recorded_times_.end() && bundle.mTimestamp < recorded->second;
 }

@@ -159,11 +159,19 @@ void SyncEntityTree::take_library_knowledge(const SyncEntityTree& local,
   library_bundle_times_.clear();
   synced_bundles_.clear();
   recorded_times_.clear();
+  recorded_id_times_.clear();
   // A photo its user deleted here since the last run is still held in its
-  // record: a copy older than that is no version this computer would take.
+  // record: a copy older than that is no version this computer would take,
+  // at the recorded place or wherever another device moved it since.
   if (state)
-    for (const SyncStateItem& item : state->get_items())
-      if (!local.find_entry(item.path)) recorded_times_[item.remote_path.to_string()] = item.mod_time;
+    for (const SyncStateItem& item : state->get_items()) {
+      if (local.find_entry(item.path)) continue;
+      recorded_times_[item.remote_path.to_string()] = item.mod_time;
+      if (!item.id.empty()) {
+        int64_t& newest = recorded_id_times_[item.id];
+        newest = std::max(newest, item.mod_time);
+      }
+    }
   for (const std::shared_ptr<SyncEntity>& entity : local.get_entries()) {
     // Only a bundle the sync read: a kind taken from an error is never carried.
     if (entity->mType != SyncEntity::kTypeDataBundle || entity->mListError || entity->mId.empty()) continue;

@@ -778,6 +778,11 @@ const OnceFound kOnceFound[] = {
      "description and held a loose picture: a device that had retitled a photo of the folder kept it at the old "
      "place, left out below what could not be read, and pulled the moved folder's copy of it as well",
      3, 20},
+    {Backend::filesystem, 56210,
+     "a photo a device's user had deleted, which another device then moved on the server, where another system left "
+     "only an older copy of its annotation: the device, whose record knew the photo at its old place, pulled the "
+     "older copy as a live photo",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {

@@ -270,6 +270,14 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   const int64_t recorded = bundle->get_vnm_file()->last_modification;
   state->set_item({recorded + 1, Path("Old/Gone"), Path("Old/Gone"), Path("Gone"), recorded + 1, ""});
   state->set_item({recorded, Path("Old/Kept"), Path("Old/Kept"), Path("Kept"), recorded, ""});
+  // The same wherever another device moved the photo since: its record knows its id.
+  const std::shared_ptr<DataBundle> moved = library.import_photo(folder, "Moved");
+  ASSERT_TRUE(moved);
+  put_folder("Renamed");
+  write_bytes(server() / "Renamed" / "backup.vnm", bytes_of(Path(moved->get_annotation_file_path())));
+  const int64_t moved_at = moved->get_vnm_file()->last_modification;
+  state->set_item({moved_at + 1, Path("Old/Moved"), Path("Old/Moved"), Path("Before"), moved_at + 1,
+                   moved->get_vnm_file()->id});
   put_folder("Notes");
   write_text(server() / "Notes" / "readme.txt", "notes");
   // Letter case does not matter.
@@ -335,6 +343,7 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
                      {"Lone", {1, false, "Lone", {"Photo.vnm"}, ""}},
                      {"Gone", {1, false, "Gone", gone_files, ""}},
                      {"Kept", {1, false, "Bridge", kept_files, ""}},
+                     {"Renamed", {1, false, "Renamed", {"backup.vnm"}, ""}},
                      {"Notes", {0, false, "Notes", {}, ""}},
                      {"Upper", {0, true, "Building site", {"PROJECT.IFD"}, ""}},
                      {"Caps", {1, false, "Bridge", caps_files, ""}},
@@ -344,14 +353,14 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Nothing is deleted, another system's unfinished upload neither.
   EXPECT_EQ(counting->deleted_folders, std::vector<Path>{});
   EXPECT_TRUE(fs::exists((server() / "Site" / "incomplete.upload-0001").to_string()));
-  EXPECT_EQ(tree.mNumDataBundles, 17);
+  EXPECT_EQ(tree.mNumDataBundles, 18);
   EXPECT_EQ(tree.mNumFolders, 10);
   EXPECT_EQ(tree.mNumErrors, 0);
   EXPECT_EQ(tree.mNumPendingFolders, 0);
   // One listing per folder and bundle and per subfolder of a bundle, one
   // download per description and bundle that is read.
-  EXPECT_EQ(counting->listings, 31);
-  EXPECT_EQ(counting->downloads, 12);
+  EXPECT_EQ(counting->listings, 32);
+  EXPECT_EQ(counting->downloads, 13);
   EXPECT_EQ(tree.find_entry(Path("Plain"))->mListError->get_message(),
             "The server folder 'Plain' holds several annotation files and none named 'annotation.vnm'; the folder is "
             "not synced.");
@@ -373,6 +382,9 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
             "The server file 'Gone/backup.vnm' is older than this computer's copy of its photo, and no "
             "'annotation.vnm' stands beside it; its folder is not synced.");
   EXPECT_FALSE(tree.find_entry(Path("Kept"))->mListError);
+  EXPECT_EQ(tree.find_entry(Path("Renamed"))->mListError->get_message(),
+            "The server file 'Renamed/backup.vnm' is older than this computer's copy of its photo, and no "
+            "'annotation.vnm' stands beside it; its folder is not synced.");
   EXPECT_EQ(tree.find_entry(Path("Holder"))->mListError->get_message(),
             "The server bundle 'Holder' holds the folder 'Holder/Moved' with photos or folders of its own; the bundle "
             "is not synced until that folder is moved out of it.");
@@ -424,8 +436,8 @@ TEST_F(ServerTreeTest, FoldersAreToldApartByTheirListedFiles) {
   // Progress: announced folders rise and fall back to none; the root's own
   // unit is taken off after the last report.
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 19}));
-  EXPECT_EQ(progress.back(), (std::vector<int>{17, 10, 0, 1}));
+  EXPECT_EQ(progress.front(), (std::vector<int>{0, 1, 0, 20}));
+  EXPECT_EQ(progress.back(), (std::vector<int>{18, 10, 0, 1}));
   for (const auto& p : progress) EXPECT_GE(p[3], 1);
 }
 

@@ -1506,6 +1506,44 @@ TEST_F(SyncRoad, APhotoLeftOutBelowAFolderThatCannotBeReadIsNotPulledAgainFromTh
   EXPECT_EQ(annotation_of(library + "/Site/" + south)["elements"][0].value("text", ""), "measured here");
 }
 
+// The user deletes a photo, which another device has moved on the server
+// meanwhile, where another system left only an older copy of its
+// annotation. That copy is no version this computer would take, wherever
+// the photo stands now: the run names it and pulls nothing.
+TEST_F(SyncRoad, AnOlderCopyOfADeletedPhotosAnnotationIsNotPulledWhereThePhotoWasMoved) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Work", {{"Hut", 48}}}});
+  ASSERT_FALSE(server.empty());
+  std::string hut;
+  for (const auto& entry : std::filesystem::directory_iterator(library + "/Work"))
+    if (entry.is_directory()) hut = entry.path().filename().string();
+  ASSERT_FALSE(hut.empty());
+  // An older save of the photo, as a backup program keeps it.
+  json older = annotation_of(server + "/Work/" + hut);
+  ASSERT_TRUE(older["last-modification"].is_number_unsigned());
+  older["last-modification"] = older["last-modification"].get<uint64_t>() - 60;
+  older["image"]["title"] = "Older";
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(older.dump(), 0);
+  ASSERT_TRUE(bytes.ok());
+  std::filesystem::rename(server + "/Work/" + hut, server + "/Work/Moved");
+  ASSERT_TRUE(std::filesystem::remove(server + "/Work/Moved/annotation.vnm"));
+  std::ofstream(server + "/Work/Moved/Annotation.vnm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.value().data()), static_cast<std::streamsize>(bytes.value().size()));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Work/" + hut);
+    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+  }));
+  const std::string named = "The server file 'Work/Moved/Annotation.vnm' is older than this computer's copy of its "
+                            "photo, and no 'annotation.vnm' stands beside it; its folder is not synced.";
+  EXPECT_NE(std::find_if(seen.errors.begin(), seen.errors.end(),
+                         [&](const std::string& line) { return line.find(named) != std::string::npos; }),
+            seen.errors.end())
+      << ::testing::PrintToString(seen.errors);
+  EXPECT_FALSE(std::filesystem::exists(library + "/Work/Moved")) << ::testing::PrintToString(seen.errors);
+}
+
 // Refuses to write or name a two-way sync state file, as a full or
 // read-only disk would; everything else goes to the real calls.
 SysCalls sync_state_files_unwritable() {
