@@ -101,10 +101,16 @@ bool carried_out(const std::vector<TwoWaySyncAction>& actions, const TwoWaySyncA
 // left: it fails there at every run (a folder the library lists only in
 // part, say), and would keep the folder, and the move, for good.
 std::optional<Path> photo_left_inside(const std::vector<TwoWaySyncAction>& actions, const Path& folder) {
-  for (const TwoWaySyncAction& inner : actions)
-    if ((inner.mSkip || !inner.mErrors.empty()) && inner.mRemote && strictly_below(inner.mLocal, folder) &&
-        !carried_out(actions, inner, folder))
-      return inner.mRemote->mPath;
+  for (const TwoWaySyncAction& inner : actions) {
+    if (!inner.mRemote || !strictly_below(inner.mLocal, folder) || carried_out(actions, inner, folder)) continue;
+    // Nor may it take a photo paired with the server's entry inside the
+    // server directory of the folder's name, which reads as another folder
+    // of the library (of the id this folder had before a copy or a rename
+    // took it): the photo stays there, and goes wherever that folder goes.
+    const bool stays_on_server = inner.mLocal->mType == SyncEntity::kTypeDataBundle &&
+                                 inner.mRemote->mPath.is_below(folder) && inner.mAction != SyncAction::DELETE_REMOTE;
+    if (inner.mSkip || !inner.mErrors.empty() || stays_on_server) return inner.mRemote->mPath;
+  }
   return std::nullopt;
 }
 
