@@ -273,6 +273,14 @@ class SyncRoad : public testing::Test {
   }
 
   // The one bundle of the library's folder Site; empty when it holds another count.
+  // The name of the one directory in dir; empty when there is none or more.
+  static std::string only_subdirectory(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    return names.size() == 1 ? names[0] : std::string();
+  }
+
   static std::string only_bundle(const std::string& library) {
     const QStringList made =
         QDir(QString::fromStdString(library + "/Site")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -859,9 +867,7 @@ TEST_F(SyncRoad, APhotoPulledAsAFolderWhileItHeldOneComesAsThePhotoOnceWholeAgai
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Work", {{"Wall", 48}}}});
   ASSERT_FALSE(server.empty());
-  std::string wall;
-  for (const auto& entry : std::filesystem::directory_iterator(server + "/Work"))
-    if (entry.is_directory()) wall = entry.path().filename().string();
+  const std::string wall = only_subdirectory(server + "/Work");
   ASSERT_FALSE(wall.empty());
   const std::string torn = server + "/Work/Torn";
   std::filesystem::copy(server + "/Work/" + wall, torn, std::filesystem::copy_options::recursive);
@@ -1300,9 +1306,7 @@ TEST_F(SyncRoad, AFolderMovedWhoseNamesNewFoldersTookFollowsTheMoveWithAnEditMad
     auto inner = ProjectFolder::create(Path(library) / "Site" / "Inner", "Inner");
     return inner.ok() && import_wall(inner.value(), library, 60, "P2");
   }));
-  std::string p2;
-  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site/Inner"))
-    if (entry.is_directory()) p2 = entry.path().filename().string();
+  const std::string p2 = only_subdirectory(library + "/Site/Inner");
   ASSERT_FALSE(p2.empty());
   ASSERT_TRUE(std::filesystem::exists(server + "/Keep/Site/Inner/" + p2)) << ::testing::PrintToString(pushed.errors);
   ASSERT_TRUE(keep.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1341,9 +1345,7 @@ TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Work", {{"Hut", 48}}}});
   ASSERT_FALSE(server.empty());
-  std::string hut;
-  for (const auto& entry : std::filesystem::directory_iterator(library + "/Work"))
-    if (entry.is_directory()) hut = entry.path().filename().string();
+  const std::string hut = only_subdirectory(library + "/Work");
   ASSERT_FALSE(hut.empty());
   std::filesystem::rename(server + "/Work", server + "/F8");
   VNResult<std::shared_ptr<DataBundle>> renamed = DataBundle::open(server + "/F8/" + hut);
@@ -1514,9 +1516,7 @@ TEST_F(SyncRoad, AnOlderCopyOfADeletedPhotosAnnotationIsNotPulledWhereThePhotoWa
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Work", {{"Hut", 48}}}});
   ASSERT_FALSE(server.empty());
-  std::string hut;
-  for (const auto& entry : std::filesystem::directory_iterator(library + "/Work"))
-    if (entry.is_directory()) hut = entry.path().filename().string();
+  const std::string hut = only_subdirectory(library + "/Work");
   ASSERT_FALSE(hut.empty());
   // An older save of the photo, as a backup program keeps it.
   json older = annotation_of(server + "/Work/" + hut);
