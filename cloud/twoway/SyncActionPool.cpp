@@ -104,11 +104,12 @@ std::optional<Path> photo_left_inside(const std::vector<TwoWaySyncAction>& actio
   for (const TwoWaySyncAction& inner : actions) {
     if (!inner.mRemote || !strictly_below(inner.mLocal, folder) || carried_out(actions, inner, folder)) continue;
     // Nor may it take a photo paired with the server's entry inside the
-    // server directory of the folder's name, which reads as another folder
-    // of the library (of the id this folder had before a copy or a rename
-    // took it): the photo stays there, and goes wherever that folder goes.
+    // server directory of the folder's name, unless the photo follows that
+    // directory to the library folder it pairs with (of its id, which this
+    // folder had before a copy or a rename took it).
     const bool stays_on_server = inner.mLocal->mType == SyncEntity::kTypeDataBundle &&
-                                 inner.mRemote->mPath.is_below(folder) && inner.mAction != SyncAction::DELETE_REMOTE;
+                                 inner.mRemote->mPath.is_below(folder) &&
+                                 inner.mFollow != TwoWaySyncAction::Follow::library;
     if (inner.mSkip || !inner.mErrors.empty() || stays_on_server) return inner.mRemote->mPath;
   }
   return std::nullopt;
@@ -576,7 +577,10 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
     pair.decide(options);
     const SyncEntity& local = *pair.mLocal;
     const SyncEntity& remote = *pair.mRemote;
-    if (get_remote_path(local.mPath.get_parent()) != remote.mPath.get_parent()) {
+    // A library folder of the server folder's name may stand apart from it,
+    // which pairs with another library folder (of its id): apart too.
+    const Path local_parent = local.mPath.get_parent(), remote_parent = remote.mPath.get_parent();
+    if (get_remote_path(local_parent) != remote_parent || get_local_path(remote_parent) != local_parent) {
       // Only a move in the library onto a server entry still where it was
       // goes to the server; otherwise the server's place, pushed first, stands.
       const bool moved_here = library_moved(local, remote, *state);

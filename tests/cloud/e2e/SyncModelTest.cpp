@@ -783,6 +783,13 @@ const OnceFound kOnceFound[] = {
      "only an older copy of its annotation: the device, whose record knew the photo at its old place, pulled the "
      "older copy as a live photo",
      3, 24},
+    {Backend::filesystem, 58396,
+     "a folder a device's user renamed under a name the sync keeps, and later under another, while another "
+     "system renamed it on the server, where it lost its description for a while: the device pulled it again "
+     "under the server's name, and once the description was back, held the deletion of that second folder back "
+     "for the photo in it, paired inside the server folder of its name, instead of moving the photo into the "
+     "first folder, which that server folder pairs with",
+     3, 13},
 };
 
 class OnceFoundSequence : public Model {

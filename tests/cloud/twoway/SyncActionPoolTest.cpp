@@ -1169,12 +1169,13 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/One|PULL_NEW|3"}, ""},
       // The server directory of the folder's name reads with the id of another
       // folder of the library, which takes it: the photo inside, paired
-      // there, goes with it, not into the deleted entries with the folder.
+      // there, goes with it, not into the deleted entries with the folder,
+      // which goes once the photo has left it.
       {"the server directory of its name another library folder's, a photo paired inside",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Work", "fw", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fw", 10).bundle("Site/One", "b1", 10); }, {},
-       {"||NOP|2", "Work|Site|NOP|0|library follows", "Site|-|NOP|2|skip", "Site/One|Site/One|NOP|0|skip"}, "Site/One",
-       {item("Work", 10)}, {}, std::vector<std::string>{"Site|-"}},
+       {"||NOP|2", "Work|Site|NOP|0|library follows", "Site/One|Site/One|NOP|0|library follows", "Site|-|DELETE_LOCAL|2"},
+       "", {item("Work", 10)}},
       // The same on the library's side.
       {"renamed in the library and damaged", moved, site, {},
        {"||NOP|2", "Site|Site|NOP|0", "-|Site/One|NOP|2|skip", "Moved|-|PUSH_NEW|1|skip"}, "Moved"},
