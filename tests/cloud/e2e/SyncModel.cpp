@@ -502,6 +502,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   check_nothing_lost();
   check_deleted_entries(d);
   check_run_said(d, outcome, before);
+  check_copies_told(d, outcome, before, annotations);
   check_nothing_described(d, undescribed);
   check_foreign_uploads(d);
   if (outcome.result.empty() || outcome.result == "ok" || actions > 0) note_seen_gone(d);
@@ -1022,6 +1023,7 @@ void SyncModel::end() {
     acted = false;
     for (int d = 0; d < 3; ++d) {
       const std::map<std::string, ServerAnnotation> annotations = server_annotations();
+      const std::vector<nlohmann::json> before = live_bundles(d);
       const RunOutcome outcome = run_of(d);
       for (const std::string& l : outcome.lines) acted |= l.rfind("action ", 0) == 0;
       last_run_second_[d] = now_second();
@@ -1033,6 +1035,7 @@ void SyncModel::end() {
       refresh_server();
       check_nothing_lost();
       check_deleted_entries(d);
+      check_copies_told(d, outcome, before, annotations);
       check_no_older_pushed(d, annotations);
     }
   }

@@ -159,6 +159,11 @@ class SyncModel {
   void check_deleted_entries(int d);
   // That the run named what it left out; before: d's live bundles before it.
   void check_run_said(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
+  // That each conflict copy d's run made (a live bundle of a copy's title
+  // whose id neither d nor the server held before: before, server_before) was
+  // told as it was made.
+  void check_copies_told(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before,
+                         const std::map<std::string, ServerAnnotation>& server_before);
   // That a run that failed as a whole left the library as it was.
   void check_failed_run(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
   // That d's library (when device) and the server hold each id once after d's run.

@@ -748,6 +748,22 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
           devices_[d].name + left.substr(0, 80));
 }
 
+void SyncModel::check_copies_told(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before,
+                                  const std::map<std::string, ServerAnnotation>& server_before) {
+  std::set<std::string> held, told;
+  for (const nlohmann::json& b : before) held.insert(b["id"].get<std::string>());
+  for (const auto& [dir, a] : server_before) held.insert(a.id);
+  for (const std::string& l : outcome.lines)
+    if (l.rfind("conflict-copy ", 0) == 0 && l.find(": ") != std::string::npos) told.insert(l.substr(l.find(": ") + 2));
+  std::string untold;
+  for (const nlohmann::json& b : live_bundles(d))
+    if (is_copy_title(b["title"]) && !held.count(b["id"].get<std::string>()) && !told.count(b["title"].get<std::string>()))
+      untold += "\n  " + b.dump();
+  if (!untold.empty())
+    fault("copy-untold", devices_[d].name + "'s run made a conflict copy without a word:" + untold,
+          devices_[d].name + untold.substr(0, 80));
+}
+
 void SyncModel::check_failed_run(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before) {
   // A run that failed as a whole names everything it left out by saying so,
   // as long as it took nothing on.

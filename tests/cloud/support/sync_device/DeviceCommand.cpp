@@ -90,6 +90,9 @@ class DeviceListener : public SyncerCallbacks {
     command_.print("sync-error " + to_string(action) + " " + path.to_string() + ": " +
                    (error ? error->get_full_message() : ""));
   }
+  void on_conflict_copy(std::string, Path path, SyncAction action, std::string copy) override {
+    command_.print("conflict-copy " + to_string(action) + " " + path.to_string() + ": " + copy);
+  }
   void on_sync_progress(SyncAction action, Path item, int, int, int) override {
     command_.print("action " + to_string(action) + " " + item.to_string());
   }

@@ -8,7 +8,8 @@
 //   sync_device HOME LIBRARY sync TASK.json [FAIL_KIND N [PATH_PART]]
 //       one run of the task (a SyncerTask as JSON); prints the calls,
 //       "action <action> <path>" as each action starts,
-//       "sync-error <action> <path>" per failed action, and last
+//       "sync-error <action> <path>" per failed action, "conflict-copy
+//       <action> <path>: <copy title>" per conflict copy made, and last
 //       "result ok" or "result error <message>". SIGUSR1 asks for a stop.
 //       FAIL_KIND fails the N-th call of that kind; "stall-" before it
 //       instead blocks the run after that call, for a kill there.
