@@ -228,8 +228,8 @@ void SyncModel::user_step(int d) {
          edit(d, {"rotate", edited_path, degrees}));
   }
   if (!edited_field.empty()) hold_to(d, bundles, edited_path, edited_field, edited_value);
-  last_edit_second_[d] = now_second();
   refresh_device(d);
+  note_edit_second(d);
   check_nothing_lost();
   check_deleted_entries(d);
 }
@@ -315,8 +315,8 @@ void SyncModel::user_rename_folder(int d, const std::string& path, const std::st
                      wait_past_last_run(d);
                      const std::string rel = fs::relative(at, devices_[d].library.to_string()).string();
                      (void)edit(d, {"rename", rel, "G" + n});  // the listing below shows what came of it
-                     last_edit_second_[d] = now_second();
                      refresh_device(d);
+                     note_edit_second(d);
                    }});
 }
 
@@ -355,8 +355,8 @@ void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, con
                      if (at.empty()) return;
                      wait_past_last_run(d);
                      (void)edit(d, {"move", fs::relative(at, devices_[d].library.to_string()).string(), "Fresh" + n});
-                     last_edit_second_[d] = now_second();
                      refresh_device(d);
+                     note_edit_second(d);
                    }});
 }
 
@@ -476,6 +476,8 @@ void SyncModel::foreign_step() {
 
 void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std::string& vanish) {
   const std::vector<nlohmann::json> before = live_bundles(d);
+  const std::map<std::string, int64_t> saved_before = saved_by_id(d);
+  const std::vector<nlohmann::json> server_before = live_bundles(kServer);
   const std::set<std::string> undescribed = undescribed_picture_dirs();
   const std::map<std::string, ServerAnnotation> annotations = server_annotations();
   std::vector<std::string> with = env;
@@ -502,7 +504,8 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   check_nothing_lost();
   check_deleted_entries(d);
   check_run_said(d, outcome, before);
-  check_copies_told(d, outcome, before, annotations);
+  check_copies(d, outcome, before, saved_before, annotations, server_before);
+  note_agreed(d);
   check_nothing_described(d, undescribed);
   check_foreign_uploads(d);
   if (outcome.result.empty() || outcome.result == "ok" || actions > 0) note_seen_gone(d);
@@ -1024,6 +1027,8 @@ void SyncModel::end() {
     for (int d = 0; d < 3; ++d) {
       const std::map<std::string, ServerAnnotation> annotations = server_annotations();
       const std::vector<nlohmann::json> before = live_bundles(d);
+      const std::map<std::string, int64_t> saved_before = saved_by_id(d);
+      const std::vector<nlohmann::json> server_before = live_bundles(kServer);
       const RunOutcome outcome = run_of(d);
       for (const std::string& l : outcome.lines) acted |= l.rfind("action ", 0) == 0;
       last_run_second_[d] = now_second();
@@ -1035,7 +1040,8 @@ void SyncModel::end() {
       refresh_server();
       check_nothing_lost();
       check_deleted_entries(d);
-      check_copies_told(d, outcome, before, annotations);
+      check_copies(d, outcome, before, saved_before, annotations, server_before);
+      note_agreed(d);
       check_no_older_pushed(d, annotations);
     }
   }
@@ -1336,6 +1342,14 @@ bool SyncModel::holds_identity(const fs::path& dir, const std::string& identity)
   for (const auto& e : fs::directory_iterator(dir, error))
     if (identity_of(e.path()) == identity) return true;
   return false;
+}
+
+void SyncModel::note_edit_second(int d) {
+  // A second save of an annotation within one second takes the next second,
+  // which another device's edit a second on would take too.
+  int64_t second = now_second();
+  for (const auto& [id, saved] : saved_by_id(d)) second = std::max(second, saved);
+  last_edit_second_[d] = second;
 }
 
 void SyncModel::wait_past_last_run(int d) const {

@@ -71,6 +71,7 @@ class SyncModel {
   const std::vector<std::string>& steps() const { return log_; }
 
  private:
+  static constexpr int kServer = 3;  // the server's place among the live sets
   struct Undo {
     std::string what;
     std::function<void()> action;
@@ -159,11 +160,21 @@ class SyncModel {
   void check_deleted_entries(int d);
   // That the run named what it left out; before: d's live bundles before it.
   void check_run_said(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
+  // The saved time of the annotation of each id d holds live once.
+  std::map<std::string, int64_t> saved_by_id(int d) const;
+  // The same of the server's annotations (as server_annotations gave them).
+  static std::map<std::string, int64_t> saved_by_id(const std::map<std::string, ServerAnnotation>& annotations);
   // That each conflict copy d's run made (a live bundle of a copy's title
   // whose id neither d nor the server held before: before, server_before) was
-  // told as it was made.
-  void check_copies_told(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before,
-                         const std::map<std::string, ServerAnnotation>& server_before);
+  // told as it was made, and that both sides had changed its source since
+  // d's last run that left them agreeing on it (saved_before: saved_by_id(d)
+  // before the run; live_server_before: the server's live bundles then).
+  void check_copies(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before,
+                    const std::map<std::string, int64_t>& saved_before,
+                    const std::map<std::string, ServerAnnotation>& server_before,
+                    const std::vector<nlohmann::json>& live_server_before);
+  // After d's run: the ids on which d and the server now agree, and the save.
+  void note_agreed(int d);
   // That a run that failed as a whole left the library as it was.
   void check_failed_run(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
   // That d's library (when device) and the server hold each id once after d's run.
@@ -311,6 +322,9 @@ class SyncModel {
   // their whole-second times, so two devices' edits of one photo in one
   // second are beyond what it can tell apart.
   void wait_past_last_run(int d) const;
+  // After an edit on d: the second it counts as made in, for that wait (the
+  // latest of the clock's and of every save time d's annotations hold).
+  void note_edit_second(int d);
 
   Scenario& scenario_;
   Backend backend_;
@@ -380,6 +394,14 @@ class SyncModel {
   std::map<std::pair<int, std::string>, int64_t> newest_held_;
   std::map<std::pair<int, std::string>, std::map<std::string, bool>> stale_taken_;
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
+  // Per device and id, the save of its annotation and its files that the
+  // device and the server held alike after the device's last run that left
+  // them so.
+  struct Agreed {
+    int64_t saved = -1;
+    nlohmann::json files;
+  };
+  std::map<std::pair<int, std::string>, Agreed> agreed_;
   // Per id, the identity of the server directory that last held it live.
   std::map<std::string, std::string> server_places_;
   std::vector<Undo> undo_;

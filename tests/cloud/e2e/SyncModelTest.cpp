@@ -790,6 +790,16 @@ const OnceFound kOnceFound[] = {
      "for the photo in it, paired inside the server folder of its name, instead of moving the photo into the "
      "first folder, which that server folder pairs with",
      3, 13},
+    {Backend::webdav, 2484,
+     "a photo a device moved into another folder and retitled, which another system renamed on the server: at "
+     "neither recorded place, it counted as new on both sides, and the run kept the server's unchanged version as "
+     "a conflict copy",
+     3, 17},
+    {Backend::filesystem, 62926,
+     "(a fault of the model) a photo one device restored and turned, its second save within one second taking the "
+     "next second, and another device restored it in that next second: both versions held one time, which the "
+     "sync cannot tell apart, and the model, waiting only for the clock's second, had made the two edits so",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {

@@ -24,8 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kServer = 3;  // the server's place among the live sets
-
 // bytes as a listing shows them: each byte that is no part of UTF-8 becomes U+FFFD.
 std::string as_listed(const std::string& bytes) {
   std::string out;
@@ -748,20 +746,121 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
           devices_[d].name + left.substr(0, 80));
 }
 
-void SyncModel::check_copies_told(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before,
-                                  const std::map<std::string, ServerAnnotation>& server_before) {
-  std::set<std::string> held, told;
+std::map<std::string, int64_t> SyncModel::saved_by_id(int d) const {
+  std::map<std::string, int64_t> saved;
+  std::set<std::string> twice;
+  const fs::path library = devices_[d].library.to_string();
+  for (const nlohmann::json& b : live_bundles(d)) {
+    const std::string id = b["id"];
+    const Path annotation((library / raw_path(library, b["path"]) / kAnnotationName).string());
+    if (!saved.emplace(id, saved_at(annotation_of(annotation))).second) twice.insert(id);
+  }
+  for (const std::string& id : twice) saved.erase(id);
+  return saved;
+}
+
+std::map<std::string, int64_t> SyncModel::saved_by_id(const std::map<std::string, ServerAnnotation>& annotations) {
+  std::map<std::string, int64_t> saved;
+  std::set<std::string> twice;
+  for (const auto& [dir, a] : annotations)
+    if (!saved.emplace(a.id, a.saved).second) twice.insert(a.id);
+  for (const std::string& id : twice) saved.erase(id);
+  return saved;
+}
+
+void SyncModel::check_copies(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before,
+                             const std::map<std::string, int64_t>& saved_before,
+                             const std::map<std::string, ServerAnnotation>& server_before,
+                             const std::vector<nlohmann::json>& live_server_before) {
+  std::set<std::string> held;
   for (const nlohmann::json& b : before) held.insert(b["id"].get<std::string>());
   for (const auto& [dir, a] : server_before) held.insert(a.id);
-  for (const std::string& l : outcome.lines)
-    if (l.rfind("conflict-copy ", 0) == 0 && l.find(": ") != std::string::npos) told.insert(l.substr(l.find(": ") + 2));
-  std::string untold;
-  for (const nlohmann::json& b : live_bundles(d))
-    if (is_copy_title(b["title"]) && !held.count(b["id"].get<std::string>()) && !told.count(b["title"].get<std::string>()))
-      untold += "\n  " + b.dump();
+  // "conflict-copy ACTION PATH: TITLE": the copy's title, and the path of
+  // the photo it was made for (the library's on a push, the server's on a pull).
+  std::multimap<std::string, std::string> told;
+  for (const std::string& l : outcome.lines) {
+    const size_t path = l.find(' ', std::strlen("conflict-copy ")) + 1, colon = l.find(": ");
+    if (l.rfind("conflict-copy ", 0) == 0 && path != 0 && colon != std::string::npos && colon > path)
+      told.emplace(as_listed(l.substr(colon + 2)), as_listed(l.substr(path, colon - path)));
+  }
+  // The id of the photo a told copy was made for: the one at that path, on
+  // d or else on the server, beside the copy.
+  const auto source_of = [&](const nlohmann::json& copy) -> std::string {
+    const auto [first, last] = told.equal_range(as_listed(copy["title"]));
+    const Path beside = Path(copy["path"].get<std::string>()).get_parent();
+    for (auto it = first; it != last; ++it)
+      for (const int t : {d, kServer})
+        for (const nlohmann::json& b : live_bundles(t))
+          if (b["path"] == it->second && (t == kServer || Path(it->second).get_parent() == beside)) return b["id"];
+    return "";
+  };
+  const std::map<std::string, int64_t> server_saved = saved_by_id(server_before);
+  // A side whose save and files of the source are those both held after
+  // d's last agreeing run did not change it: the other side's version just wins.
+  const auto files_of = [](const std::vector<nlohmann::json>& bundles, const std::string& id) {
+    nlohmann::json files;
+    int count = 0;
+    for (const nlohmann::json& b : bundles)
+      if (b["id"] == id && ++count == 1) files = b["files"];
+    return count == 1 ? files : nlohmann::json();
+  };
+  const auto unchanged_side = [&](const std::string& source) -> const char* {
+    const auto agreed = agreed_.find({d, source});
+    if (source.empty() || agreed == agreed_.end()) return nullptr;
+    const auto same = [&](const std::map<std::string, int64_t>& saved, const std::vector<nlohmann::json>& bundles) {
+      const auto it = saved.find(source);
+      return it != saved.end() && it->second == agreed->second.saved && files_of(bundles, source) == agreed->second.files;
+    };
+    if (same(saved_before, before)) return "this device";
+    if (same(server_saved, live_server_before)) return "the server";
+    return nullptr;
+  };
+  // A file manager's copy of a conflict copy, which the run gives an id of
+  // its own, keeps the copy's title: the user made it, holding its picture.
+  const fs::path library = devices_[d].library.to_string();
+  const auto given_own_id = [&](const nlohmann::json& b) {
+    const fs::path dir = library / raw_path(library, b["path"]);
+    return std::any_of(user_copies_.begin(), user_copies_.end(),
+                       [&](const UserCopy& c) { return c.device == d && holds_identity(dir, c.picture); });
+  };
+  std::string untold, needless;
+  for (const nlohmann::json& b : live_bundles(d)) {
+    const std::string id = b["id"];
+    if (!is_copy_title(b["title"]) || held.count(id) || given_own_id(b)) continue;
+    if (!told.count(as_listed(b["title"]))) untold += "\n  " + b.dump();
+    const std::string source = source_of(b);
+    if (const char* side = unchanged_side(source))
+      needless += "\n  " + b.dump() + ", though " + side + " had not changed " + source;
+  }
   if (!untold.empty())
     fault("copy-untold", devices_[d].name + "'s run made a conflict copy without a word:" + untold,
           devices_[d].name + untold.substr(0, 80));
+  if (!needless.empty())
+    fault("copy-needless", devices_[d].name + "'s run made a conflict copy where only one side had changed:" + needless,
+          devices_[d].name + needless.substr(0, 80));
+}
+
+void SyncModel::note_agreed(int d) {
+  const std::map<std::string, int64_t> here = saved_by_id(d), there = saved_by_id(server_annotations());
+  std::map<std::string, nlohmann::json> server_files;
+  std::set<std::string> twice;
+  for (const nlohmann::json& b : live_bundles(kServer))
+    if (!server_files.emplace(b["id"].get<std::string>(), b["files"]).second) twice.insert(b["id"]);
+  // An id gone from either side since loses its record with the sync too:
+  // taken back from the deleted entries, it is new to the next run.
+  for (auto it = agreed_.begin(); it != agreed_.end();)
+    it = it->first.first == d && (!here.count(it->first.second) || !server_files.count(it->first.second))
+             ? agreed_.erase(it)
+             : std::next(it);
+  for (const nlohmann::json& b : live_bundles(d)) {
+    const std::string id = b["id"];
+    const auto saved = here.find(id), saved_there = there.find(id);
+    const auto files = server_files.find(id);
+    if (saved == here.end() || saved_there == there.end() || files == server_files.end() || twice.count(id) ||
+        saved->second < 0 || saved->second != saved_there->second || files->second != b["files"])
+      continue;
+    agreed_[{d, id}] = Agreed{saved->second, b["files"]};
+  }
 }
 
 void SyncModel::check_failed_run(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before) {
