@@ -811,8 +811,14 @@ void SyncModel::check_copies(int d, const RunOutcome& outcome, const std::vector
       const auto it = saved.find(source);
       return it != saved.end() && it->second == agreed->second.saved && files_of(bundles, source) == agreed->second.files;
     };
-    if (same(saved_before, before)) return "this device";
-    if (same(server_saved, live_server_before)) return "the server";
+    // The other side holding an older save than that (another system put an
+    // older annotation back) would roll the photo back: the copy keeps it.
+    const auto older = [&](const std::map<std::string, int64_t>& saved) {
+      const auto it = saved.find(source);
+      return it != saved.end() && it->second < agreed->second.saved;
+    };
+    if (same(saved_before, before) && !older(server_saved)) return "this device";
+    if (same(server_saved, live_server_before) && !older(saved_before)) return "the server";
     return nullptr;
   };
   // A file manager's copy of a conflict copy, which the run gives an id of
