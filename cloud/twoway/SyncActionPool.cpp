@@ -577,8 +577,9 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
     pair.decide(options);
     const SyncEntity& local = *pair.mLocal;
     const SyncEntity& remote = *pair.mRemote;
-    // A library folder of the server folder's name may stand apart from it,
-    // which pairs with another library folder (of its id): apart too.
+    // A library folder paired with nothing maps onto the server folder of
+    // its name, which may pair with another library folder (of its id):
+    // the photo is apart from its server folder then too.
     const Path local_parent = local.mPath.get_parent(), remote_parent = remote.mPath.get_parent();
     if (get_remote_path(local_parent) != remote_parent || get_local_path(remote_parent) != local_parent) {
       // Only a move in the library onto a server entry still where it was
