@@ -272,19 +272,20 @@ class SyncRoad : public testing::Test {
     store_tasks(json::array({webdav_task(webdav.url(), webdav.user(), directory)}), home);
   }
 
-  // The one bundle of the library's folder Site; empty when it holds another count.
-  // The name of the one directory in dir; empty when there is none or more.
+  // The name of the one directory in dir; empty when there is none or more, or no dir.
   static std::string only_subdirectory(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-      if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::error_code failed;
+    for (auto at = std::filesystem::directory_iterator(dir, failed);
+         !failed && at != std::filesystem::directory_iterator(); at.increment(failed))
+      if (at->is_directory()) names.push_back(at->path().filename().string());
     return names.size() == 1 ? names[0] : std::string();
   }
 
+  // The one bundle of the library's folder Site; empty when it holds another count.
   static std::string only_bundle(const std::string& library) {
-    const QStringList made =
-        QDir(QString::fromStdString(library + "/Site")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    return made.size() == 1 ? library + "/Site/" + made[0].toStdString() : std::string();
+    const std::string name = only_subdirectory(library + "/Site");
+    return name.empty() ? std::string() : library + "/Site/" + name;
   }
 
   // The annotation of the bundle folder as JSON.
