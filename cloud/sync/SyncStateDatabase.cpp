@@ -332,6 +332,20 @@ void SyncStateDatabase::set_item_by_remote_path(const SyncStateItem& item) {
   else append_item(item);
 }
 
+void SyncStateDatabase::set_pulled_item(const SyncStateItem& item) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto stale = std::remove_if(mItems.begin(), mItems.end(), [&](const SyncStateItem& other) {
+    return other.remote_path == item.remote_path && other.path != item.path;
+  });
+  if (stale != mItems.end()) {
+    mItems.erase(stale, mItems.end());
+    rebuild_indexes();
+  }
+  const int i = by_path_.first(item.path.to_string());
+  if (i >= 0) set_item_at(static_cast<std::size_t>(i), item);
+  else append_item(item);
+}
+
 void SyncStateDatabase::remove_item_by_remote_path(const Path& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   const int found = by_remote_path_.first(path.to_string());
@@ -402,15 +416,13 @@ void SyncStateDatabase::follow_server_move(const Path& old_remote, const Path& n
   const auto below_old_local = [&](const Path& p) { return old_local && p.is_below_or_equal(*old_local); };
   std::vector<SyncStateItem> kept;
   for (SyncStateItem& item : mItems) {
-    if (item.remote_path.is_below_or_equal(old_remote)) {
-      item.remote_path = item.remote_path.rebase(old_remote, new_remote);
-      if (below_old_local(item.path)) item.path = item.path.rebase(*old_local, local);
-      if (below_old_local(item.local_path)) item.local_path = item.local_path.rebase(*old_local, local);
-      kept.push_back(std::move(item));
-    } else if (!below_old_local(item.path) && !item.path.is_below_or_equal(local) &&
-               !item.remote_path.is_below_or_equal(new_remote)) {
-      kept.push_back(std::move(item));
-    }
+    const bool moved_on_server = item.remote_path.is_below_or_equal(old_remote);
+    if (moved_on_server) item.remote_path = item.remote_path.rebase(old_remote, new_remote);
+    else if (item.remote_path.is_below_or_equal(new_remote)) continue;
+    if (below_old_local(item.path)) item.path = item.path.rebase(*old_local, local);
+    else if (!moved_on_server && item.path.is_below_or_equal(local)) continue;
+    if (below_old_local(item.local_path)) item.local_path = item.local_path.rebase(*old_local, local);
+    kept.push_back(std::move(item));
   }
   mItems = std::move(kept);
   rebuild_indexes();

@@ -94,6 +94,12 @@ class SyncStateDatabase {
   void set_item(const SyncStateItem& item);
   // Overwrites the first item of the same remote path, or appends item.
   void set_item_by_remote_path(const SyncStateItem& item);
+  // set_item for an entry pulled from the server: the items of other paths
+  // that pair with its remote path go, since the server entry pairs with
+  // this library entry alone now (a pull beside a deleted entry, of the
+  // same id, would otherwise leave that entry's older record to be found
+  // first by the remote path).
+  void set_pulled_item(const SyncStateItem& item);
   // Removes the first item of that remote path; the last item takes its place.
   void remove_item_by_remote_path(const Path& path);
   // Removes every item whose path is p or below it; the rest keep their order.
@@ -107,8 +113,11 @@ class SyncStateDatabase {
   // A server entry moved from old_remote to new_remote to follow the
   // library's entry at local: the items at or below old_remote take the new
   // remote paths, and their library paths move from the old one's (the path
-  // of the item of old_remote) to local. Items left at the old library path
-  // or standing at either new place are removed: nothing is there to pair
+  // of the item of old_remote) to local. The other items below the old
+  // library path move to local too, keeping their remote paths: their
+  // library entries moved along, and an entry whose server side another
+  // system moved while its action failed still knows its last sync. Items
+  // standing at either new place are removed: nothing is there to pair
   // with them.
   void follow_server_move(const Path& old_remote, const Path& new_remote, const Path& local);
   // A library entry the sync moved from old_local to new_local to follow the

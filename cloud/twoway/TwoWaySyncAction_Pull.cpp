@@ -428,7 +428,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
   item.remote_path = remote_path;
   item.last_sync = state->record_time();
   item.id = mRemote->mId;
-  state->set_item(item);
+  state->set_pulled_item(item);
   const int32_t operation =
       update ? (bundle ? ChangeOperation::content_changed : ChangeOperation::metadata_changed) : ChangeOperation::created;
   ImageLibrary::broadcast_entity_operation_notification(
@@ -575,7 +575,7 @@ void TwoWaySyncAction::record_pulled_plain_folder(const Path& path, int64_t mod_
     item.remote_path = mRemote->mPath;
     item.last_sync = state->record_time();
     item.id = mRemote->mId;
-    state->set_item(item);
+    state->set_pulled_item(item);
   }
   ImageLibrary::broadcast_entity_operation_notification(
       ChangeOperation(path.to_string(), ChangeOperation::project_folder, ChangeOperation::created,

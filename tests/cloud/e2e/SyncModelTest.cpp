@@ -800,6 +800,18 @@ const OnceFound kOnceFound[] = {
      "next second, and another device restored it in that next second: both versions held one time, which the "
      "sync cannot tell apart, and the model, waiting only for the clock's second, had made the two edits so",
      3, 24},
+    {Backend::filesystem, 64957,
+     "a photo a device's user had deleted, which another device edited: the run brought it back beside its deleted "
+     "entry under a free name and kept the deleted entry's older record, which the photo's server place found first "
+     "once the folder had been renamed; both sides counted as changed, and a conflict copy was made of the "
+     "unchanged version",
+     3, 24},
+    {Backend::filesystem, 65082,
+     "a photo whose server directory held another system's deletion mark while another device renamed its folder on "
+     "the server and this device renamed it here: its record kept the server's old place, and the push of the "
+     "folder's new name dropped the record; once the mark went, both sides counted as new, and the run made a "
+     "conflict copy of the unchanged version",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {

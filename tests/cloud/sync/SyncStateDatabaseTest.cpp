@@ -173,6 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"AServerMoveDropsTheRecordsAtTheNewPlaces",
                  [](SyncStateDatabase& s) { s.follow_server_move(Path("r/a/b"), Path("r/b"), Path("b")); },
                  "a b a/bc b/x", "a=r/a@0 b=r/b@0 a/bc=r/a/bc@0 b/x=r/b/x@0"},
+        // a/b/y's server side went elsewhere while its action failed: its
+        // library entry moved along with the folder, and keeps its last sync.
+        ItemCase{"AServerMoveTakesAlongTheRecordsOfEntriesMovedElsewhere",
+                 [](SyncStateDatabase& s) {
+                   s.set_item(item("a/b/y", "r/q/y", 2));
+                   s.follow_server_move(Path("r/a/b"), Path("r/c"), Path("c"));
+                 },
+                 "a c a/bc b c/x c/y", "a=r/a@0 c=r/c@0 a/bc=r/a/bc@0 b=r/b@0 c/x=r/c/x@0 c/y=r/q/y@2"},
         // The server's name given back to the library's: the library paths stay.
         ItemCase{"AServerMoveToTheLibrarysNameKeepsTheLibraryPaths",
                  [](SyncStateDatabase& s) { s.follow_server_move(Path("r/a"), Path("s"), Path("a")); },
@@ -192,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"ALibraryMoveInPlaceKeepsEveryRecord",
                  [](SyncStateDatabase& s) { s.follow_library_move(Path("a"), Path("a")); }, "a a/b a/bc b a/b/x",
                  nullptr},
+        // A pull beside a deleted entry of the same server place: that
+        // entry's record goes, the other records stay in order.
+        ItemCase{"APulledItemTakesItsRemotePathFromOtherPaths",
+                 [](SyncStateDatabase& s) { s.set_pulled_item(item("a/b-2", "r/a/b", 5)); }, "a a/bc b a/b/x a/b-2",
+                 "a=r/a@0 a/bc=r/a/bc@0 b=r/b@0 a/b/x=r/a/b/x@0 a/b-2=r/a/b@5"},
+        ItemCase{"APulledItemOverwritesItsOwnPath",
+                 [](SyncStateDatabase& s) { s.set_pulled_item(item("b", "r/b", 6)); }, "a a/b a/bc b a/b/x",
+                 "a=r/a@0 a/b=r/a/b@0 a/bc=r/a/bc@0 b=r/b@6 a/b/x=r/a/b/x@0"},
         ItemCase{"AnAppendedDuplicatePathIsOverwrittenFirstOnly",
                  [](SyncStateDatabase& s) {
                    // Two items of one path arise when a remote-path set meets a path already held.

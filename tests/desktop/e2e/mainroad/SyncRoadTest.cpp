@@ -98,6 +98,8 @@
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/operations/MoveEntityLogic.h"
+#include "library/operations/RenameFolderLogic.h"
+#include "library/operations/RenameResult.h"
 #include "library/prefs/ConfigFileRegistry.h"
 #include "library/prefs/AppPreferences.h"
 #include "library/prefs/CorePrefs_Company.h"
@@ -449,6 +451,9 @@ class SyncRoad : public testing::Test {
   }
 
   bool run_program_once(Seen& seen, const std::function<bool()>& before) {
+    // A program of its own loads the states from their files at start-up
+    // and listens to its own library's changes, as a user's next start does.
+    SyncStateDatabase::clear_registry();
     bool ran = false;
     const int status = road_steps::run_program_with([&] {
       ran = before() && run_cloud_sync_from_the_menu(seen);
@@ -1457,6 +1462,84 @@ TEST_F(SyncRoad, APhotoMovedHereAndRenamedOnTheServerIsPushedWithoutAConflictCop
     }
     EXPECT_EQ(texts, (std::map<std::string, std::string>{{"Hut", "measured after the move"}, {"North", ""}})) << tree;
   }
+}
+
+// The user deletes the photo North while another computer retitles it: the
+// run brings the edit back beside the deleted entry, under a free name. The
+// user then renames the folder; the next run takes the rename to the server
+// and counts the photo as unchanged on both sides, without a conflict copy.
+TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryMakesNoConflictCopyAfterARename) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(library + "/Site");
+  ASSERT_FALSE(north.empty());
+  VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/" + north);
+  ASSERT_TRUE(edited.ok());
+  ASSERT_FALSE(edited.value()->set_title("T5"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen back;
+  ASSERT_TRUE(run_program_once(back, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
+    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+  }));
+  ASSERT_TRUE(std::filesystem::exists(library + "/Site/" + north + "-2")) << ::testing::PrintToString(back.errors);
+  Seen renamed;
+  ASSERT_TRUE(run_program_once(renamed, [&] {
+    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+    return site.ok() && RenameFolderLogic(site.value(), "F2").rename().status == RenameResult::done;
+  }));
+  EXPECT_EQ(renamed.progress, "Finished");
+  EXPECT_TRUE(renamed.conflict_copies.empty()) << renamed.conflict_copies.front();
+  EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
+  const std::string on_server = only_subdirectory(server + "/F2");
+  ASSERT_FALSE(on_server.empty());
+  VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(server + "/F2/" + on_server);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept.value()->get_title(), "T5");
+}
+
+// Another computer renames the folder Site on the server while the server
+// directory of its photo South holds a deletion mark another system left:
+// the run follows the rename and names South. The user renames the folder
+// again, and the run takes that to the server. Once the mark is gone and
+// South was edited elsewhere, the run pulls the edit as it is, without a
+// conflict copy of the version this library never changed.
+TEST_F(SyncRoad, APhotoNamedWhileItsFolderWasRenamedOnBothSidesTakesTheEditWithoutAConflictCopy) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
+  ASSERT_FALSE(server.empty());
+  std::map<std::string, std::string> dirs;  // title -> bundle directory
+  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site"))
+    if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
+      dirs[bundle.value()->get_title()] = entry.path().filename().string();
+  ASSERT_EQ(dirs.size(), 2u);
+  const std::string south = dirs["South"];
+  std::ofstream(server + "/Site/" + south + "/.vindral-deleted").put('\n');
+  std::filesystem::rename(server + "/Site", server + "/F2");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen followed;
+  ASSERT_TRUE(run_program_once(followed, [] { return true; }));
+  ASSERT_TRUE(std::filesystem::exists(library + "/F2/" + south)) << ::testing::PrintToString(followed.errors);
+  Seen renamed;
+  ASSERT_TRUE(run_program_once(renamed, [&] {
+    VNResult<std::shared_ptr<ProjectFolder>> folder = ProjectFolder::open(Path(library + "/F2"), false);
+    return folder.ok() && RenameFolderLogic(folder.value(), "F6").rename().status == RenameResult::done;
+  }));
+  ASSERT_TRUE(std::filesystem::is_directory(server + "/F6/" + south)) << ::testing::PrintToString(renamed.errors);
+  ASSERT_TRUE(std::filesystem::remove(server + "/F6/" + south + "/.vindral-deleted"));
+  VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/F6/" + south);
+  ASSERT_TRUE(edited.ok());
+  ASSERT_FALSE(edited.value()->set_title("T7"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen pulled;
+  ASSERT_TRUE(run_program_once(pulled, [] { return true; }));
+  EXPECT_EQ(pulled.progress, "Finished");
+  EXPECT_TRUE(pulled.conflict_copies.empty()) << pulled.conflict_copies.front();
+  EXPECT_TRUE(pulled.errors.empty()) << pulled.errors.front();
+  VNResult<std::shared_ptr<DataBundle>> here = DataBundle::open(library + "/F6/" + south);
+  ASSERT_TRUE(here.ok());
+  EXPECT_EQ(here.value()->get_title(), "T7");
 }
 
 // Another device moved the folder Site into Work on the server while Site's
