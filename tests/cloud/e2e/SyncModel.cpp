@@ -202,6 +202,9 @@ void SyncModel::user_step(int d) {
       if (std::any_of(still_marked.begin(), still_marked.end(),
                       [&](const std::string& m) { return is_below(e["path"].get<std::string>(), m); }))
         continue;
+      // Taken back from the deleted entries, it is new to the next run, as
+      // when a run had seen it gone: no agreed version stands for it.
+      agreed_.erase({d, e.value("id", "")});
       auto it = user_deleted_.find(e.value("id", ""));
       if (it == user_deleted_.end()) continue;
       it->second.erase(d);

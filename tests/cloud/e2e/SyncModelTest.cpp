@@ -812,6 +812,12 @@ const OnceFound kOnceFound[] = {
      "folder's new name dropped the record; once the mark went, both sides counted as new, and the run made a "
      "conflict copy of the unchanged version",
      3, 24},
+    {Backend::filesystem, 66116,
+     "(a fault of the model) a photo a device's user had deleted, which a run brought back beside its deleted entry "
+     "with another device's edit: the user deleted that for good and restored the first from the deleted entries "
+     "before the next run, which kept the restored photo and the server's version as a conflict copy; the model, "
+     "letting go of the agreed version only at a run that saw the photo gone, called the copy needless",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {
