@@ -334,11 +334,15 @@ void SyncStateDatabase::set_item_by_remote_path(const SyncStateItem& item) {
 
 void SyncStateDatabase::set_pulled_item(const SyncStateItem& item) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const auto stale = std::remove_if(mItems.begin(), mItems.end(), [&](const SyncStateItem& other) {
-    return other.remote_path == item.remote_path && other.path != item.path;
-  });
-  if (stale != mItems.end()) {
-    mItems.erase(stale, mItems.end());
+  // Through the index: a first sync pulls every entry.
+  const std::vector<std::size_t> same_place = by_remote_path_.all(item.remote_path.to_string());
+  if (std::any_of(same_place.begin(), same_place.end(),
+                  [&](std::size_t position) { return mItems[position].path != item.path; })) {
+    mItems.erase(std::remove_if(mItems.begin(), mItems.end(),
+                                [&](const SyncStateItem& other) {
+                                  return other.remote_path == item.remote_path && other.path != item.path;
+                                }),
+                 mItems.end());
     rebuild_indexes();
   }
   const int i = by_path_.first(item.path.to_string());

@@ -24,3 +24,8 @@ int SyncStateIndex::first(const std::string& key) const {
   if (it == positions_.end() || it->second.empty()) return -1;
   return static_cast<int>(it->second.front());
 }
+
+std::vector<std::size_t> SyncStateIndex::all(const std::string& key) const {
+  auto it = positions_.find(key);
+  return it == positions_.end() ? std::vector<std::size_t>() : it->second;
+}

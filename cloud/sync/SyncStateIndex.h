@@ -17,6 +17,8 @@ class SyncStateIndex {
   void remove(const std::string& key, std::size_t position);
   // The smallest position holding key, -1 when none does.
   int first(const std::string& key) const;
+  // Every position holding key, smallest first; empty when none does.
+  std::vector<std::size_t> all(const std::string& key) const;
 
  private:
   std::unordered_map<std::string, std::vector<std::size_t>> positions_;
