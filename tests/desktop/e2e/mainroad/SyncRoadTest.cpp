@@ -290,6 +290,15 @@ class SyncRoad : public testing::Test {
     return name.empty() ? std::string() : library + "/Site/" + name;
   }
 
+  // Title -> directory name of each photo in folder.
+  static std::map<std::string, std::string> bundle_directories(const std::string& folder) {
+    std::map<std::string, std::string> dirs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
+        dirs[bundle.value()->get_title()] = entry.path().filename().string();
+    return dirs;
+  }
+
   // The annotation of the bundle folder as JSON.
   static json annotation_of(const std::string& bundle) {
     QFile file(QString::fromStdString(bundle + "/annotation.vnm"));
@@ -1400,10 +1409,7 @@ TEST_F(SyncRoad, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
   ASSERT_FALSE(server.empty());
-  std::map<std::string, std::string> dirs;  // title -> bundle directory
-  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site"))
-    if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
-      dirs[bundle.value()->get_title()] = entry.path().filename().string();
+  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
   ASSERT_EQ(dirs.size(), 2u);
   const std::string north = dirs["North"], south = dirs["South"];
   const std::string moved = server + "/Site/" + south + "/Moved6";
@@ -1509,10 +1515,7 @@ TEST_F(SyncRoad, APhotoNamedWhileItsFolderWasRenamedOnBothSidesTakesTheEditWitho
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
   ASSERT_FALSE(server.empty());
-  std::map<std::string, std::string> dirs;  // title -> bundle directory
-  for (const auto& entry : std::filesystem::directory_iterator(library + "/Site"))
-    if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
-      dirs[bundle.value()->get_title()] = entry.path().filename().string();
+  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
   ASSERT_EQ(dirs.size(), 2u);
   const std::string south = dirs["South"];
   std::ofstream(server + "/Site/" + south + "/.vindral-deleted").put('\n');
