@@ -350,6 +350,14 @@ void SyncStateDatabase::set_pulled_item(const SyncStateItem& item) {
   else append_item(item);
 }
 
+void SyncStateDatabase::remove_item_of_path_and_id(const Path& path, const std::string& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const int found = by_path_.first(path.to_string());
+  if (id.empty() || found < 0 || mItems[static_cast<std::size_t>(found)].id != id) return;
+  mItems.erase(mItems.begin() + found);
+  rebuild_indexes();
+}
+
 void SyncStateDatabase::remove_item_by_remote_path(const Path& path) {
   std::lock_guard<std::mutex> lock(mutex_);
   const int found = by_remote_path_.first(path.to_string());

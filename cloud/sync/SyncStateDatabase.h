@@ -102,6 +102,9 @@ class SyncStateDatabase {
   void set_pulled_item(const SyncStateItem& item);
   // Removes the first item of that remote path; the last item takes its place.
   void remove_item_by_remote_path(const Path& path);
+  // Removes the first item of library path path when it knows id (not
+  // empty); the rest keep their order.
+  void remove_item_of_path_and_id(const Path& path, const std::string& id);
   // Removes every item whose path is p or below it; the rest keep their order.
   void remove_items_below(const Path& p);
   // The same on the remote path.

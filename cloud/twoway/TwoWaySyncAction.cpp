@@ -59,6 +59,7 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
         mRemote->mType == SyncEntity::kTypeDataBundle && mLocal->mId == mRemote->mId)
       item = state->find_only_item_of_id(mLocal->mId);
   }
+  if (item) mFoundAt = item->path;
   mLocalChange = change_of(mLocal, item);
   mRemoteChange = change_of(mRemote, item);
   // With the recorded photo gone from one side, a photo of another id at its

@@ -5,6 +5,7 @@
 // thread only; the entities are shared with the two trees.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,13 @@ class TwoWaySyncAction {
   // Whether both sides are bundles under titles of their own, other than each other's.
   bool retitled_on_either_side() const;
   std::shared_ptr<SyncStateDatabase> state_;  // the run's, given at construction
+  std::optional<Path> mFoundAt;  // library path of the record the pair was found by; none: no record
+
+  // Writes item, the pair's record (set_pulled_item after a pull). A
+  // photo's record found at another library place (a move on either side
+  // since) goes with it: left, it would be one more record of the id, and
+  // the next run could pair the photo by neither.
+  void record_pair(SyncStateDatabase& state, const SyncStateItem& item, bool pulled);
 
   // The run's sync state; without one (the run had no key) a soft assertion
   // names where, an error is appended and the caller changes nothing.

@@ -57,7 +57,15 @@ void TwoWaySyncAction::do_nop() {
   // Two sides of other ids pair two photos: the record knows neither.
   if (mLocal->mId.empty() || mRemote->mId.empty() || mLocal->mId == mRemote->mId)
     item.id = mLocal->mId.empty() ? mRemote->mId : mLocal->mId;
-  state->set_item(item);
+  record_pair(*state, item, false);
+}
+
+void TwoWaySyncAction::record_pair(SyncStateDatabase& state, const SyncStateItem& item, bool pulled) {
+  const std::shared_ptr<SyncEntity>& side = mLocal ? mLocal : mRemote;
+  if (side && side->mType == SyncEntity::kTypeDataBundle && mFoundAt && *mFoundAt != item.path)
+    state.remove_item_of_path_and_id(*mFoundAt, item.id);
+  if (pulled) state.set_pulled_item(item);
+  else state.set_item(item);
 }
 
 void TwoWaySyncAction::do_delete_local(SyncActionPool& pool) {

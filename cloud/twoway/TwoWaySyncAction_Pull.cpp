@@ -428,7 +428,7 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
   item.remote_path = remote_path;
   item.last_sync = state->record_time();
   item.id = mRemote->mId;
-  state->set_pulled_item(item);
+  record_pair(*state, item, true);
   const int32_t operation =
       update ? (bundle ? ChangeOperation::content_changed : ChangeOperation::metadata_changed) : ChangeOperation::created;
   ImageLibrary::broadcast_entity_operation_notification(

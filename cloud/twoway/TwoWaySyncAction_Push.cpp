@@ -229,7 +229,7 @@ bool TwoWaySyncAction::do_push(SyncActionPool& pool, SyncEntityTree& remote, boo
   item.remote_path = folder;
   item.last_sync = state->record_time();
   item.id = mLocal->mId;
-  state->set_item(item);
+  record_pair(*state, item, false);
   auto sent = std::make_shared<SyncEntity>(*mLocal);
   for (SyncEntityFile& file : sent->mFiles) file.mFilename = server_name_of(*mLocal, file);
   remote.set_entry(folder, sent);

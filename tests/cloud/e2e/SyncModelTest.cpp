@@ -812,6 +812,12 @@ const OnceFound kOnceFound[] = {
      "folder's new name dropped the record; once the mark went, both sides counted as new, and the run made a "
      "conflict copy of the unchanged version",
      3, 24},
+    {Backend::webdav, 12137,
+     "a photo a device moved into another folder while another system renamed its server directory: the run took "
+     "it back to the server's place and recorded it there beside its old record, so that its id had two; moved "
+     "again on both sides and edited on the server, the photo was at neither recorded place, counted as new on "
+     "both sides, and the run made a conflict copy of the unchanged version",
+     3, 24},
     {Backend::filesystem, 66116,
      "(a fault of the model) a photo a device's user had deleted, which a run brought back beside its deleted entry "
      "with another device's edit: the user deleted that for good and restored the first from the deleted entries "

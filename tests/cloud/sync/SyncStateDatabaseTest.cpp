@@ -27,8 +27,10 @@
 
 namespace SyncStateDatabaseTest {
 
-SyncStateItem item(const std::string& path, const std::string& remote = "", int64_t last_sync = 0) {
+SyncStateItem item(const std::string& path, const std::string& remote = "", int64_t last_sync = 0,
+                   const std::string& id = "") {
   SyncStateItem i;
+  i.id = id;
   i.path = Path(path);
   i.local_path = Path(path);
   i.remote_path = Path(remote.empty() ? path : remote);
@@ -155,6 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr},
         ItemCase{"RemoveAnUnknownRemotePath", [](SyncStateDatabase& s) { s.remove_item_by_remote_path(Path("q")); },
                  "a a/b a/bc b a/b/x", nullptr},
+        ItemCase{"RemoveAPathOfItsId",
+                 [](SyncStateDatabase& s) {
+                   s.set_item(item("c", "r/c", 0, "X"));
+                   s.remove_item_of_path_and_id(Path("c"), "X");
+                 },
+                 "a a/b a/bc b a/b/x", nullptr},
+        ItemCase{"RemoveAPathOfAnotherIdKeepsIt",
+                 [](SyncStateDatabase& s) {
+                   s.set_item(item("c", "r/c", 0, "X"));
+                   s.remove_item_of_path_and_id(Path("c"), "Y");
+                   s.remove_item_of_path_and_id(Path("a"), "");
+                 },
+                 "a a/b a/bc b a/b/x c", nullptr},
         ItemCase{"RemoveBelowTakesWholeParts", [](SyncStateDatabase& s) { s.remove_items_below(Path("a/b")); },
                  "a a/bc b", nullptr},
         ItemCase{"RemoveBelowTheEmptyPathTakesAll", [](SyncStateDatabase& s) { s.remove_items_below(Path()); }, "",

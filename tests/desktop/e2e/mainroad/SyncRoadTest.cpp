@@ -1545,6 +1545,44 @@ TEST_F(SyncRoad, APhotoNamedWhileItsFolderWasRenamedOnBothSidesTakesTheEditWitho
   EXPECT_EQ(here.value()->get_title(), "T7");
 }
 
+// The user moves the photo South into Work twice while another system
+// renames its server directory each time, and the second time retitles it
+// too. Each run takes the photo back to the server's place; the second
+// pulls the new title as it is, the photo unchanged here since the first,
+// without a conflict copy.
+TEST_F(SyncRoad, APhotoMovedHereTwiceAndRenamedOnTheServerEachTimeTakesTheEditWithoutAConflictCopy) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"South", 48}}}, {"Work", {{"Hut", 60}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string south = bundle_directories(library + "/Site")["South"];
+  ASSERT_FALSE(south.empty());
+  const auto move_into_work = [&](const std::string& name) {
+    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(library + "/Site/" + name, 1);
+    if (!entity.ok()) return false;
+    MoveEntityLogic move;
+    move.set_up(entity.value(), library + "/Work");
+    return !move.do_move();
+  };
+  std::filesystem::rename(server + "/Site/" + south, server + "/Site/Shed");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen first;
+  ASSERT_TRUE(run_program_once(first, [&] { return move_into_work(south); }));
+  ASSERT_TRUE(std::filesystem::is_directory(library + "/Site/Shed")) << ::testing::PrintToString(first.errors);
+  std::filesystem::rename(server + "/Site/Shed", server + "/Site/Barn");
+  VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/Barn");
+  ASSERT_TRUE(edited.ok());
+  ASSERT_FALSE(edited.value()->set_title("T7"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen second;
+  ASSERT_TRUE(run_program_once(second, [&] { return move_into_work("Shed"); }));
+  EXPECT_EQ(second.progress, "Finished");
+  EXPECT_TRUE(second.conflict_copies.empty()) << second.conflict_copies.front();
+  EXPECT_TRUE(second.errors.empty()) << second.errors.front();
+  VNResult<std::shared_ptr<DataBundle>> here = DataBundle::open(library + "/Site/Barn");
+  ASSERT_TRUE(here.ok());
+  EXPECT_EQ(here.value()->get_title(), "T7");
+}
+
 // Another device moved the folder Site into Work on the server while Site's
 // old server directory, its description gone and a loose picture in it,
 // could not be read, and stayed. The photo this library keeps at Site/South,
