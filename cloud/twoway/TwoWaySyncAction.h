@@ -18,6 +18,7 @@ class ProjectFolder;
 class SyncActionPool;
 class SyncEntityTree;
 class SyncStateDatabase;
+struct SyncStateItem;
 class RemoteStorage;
 class VNLock;
 struct TwoWaySyncerOptions;
