@@ -395,7 +395,24 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
 }
 
 bool DeletionProof::synced_here(const SyncEntity& folder, bool on_server) const {
-  return (on_server ? state_->find_item_by_remote_path(folder.mPath) : state_->find_item_by_path(folder.mPath)).has_value();
+  if ((on_server ? state_->find_item_by_remote_path(folder.mPath) : state_->find_item_by_path(folder.mPath)))
+    return true;
+  const auto known = synced_here_.find({on_server, folder.mPath.to_string()});
+  if (known != synced_here_.end()) return known->second;
+  bool could_be_synced = false;
+  if (const std::optional<int64_t> met = state_->error_entity_met_at(on_server, folder.mPath)) {
+    const SyncEntityTree& side = on_server ? remote_ : local_;
+    const SyncEntityTree& other = on_server ? local_ : remote_;
+    for (const SyncStateItem& item : state_->get_items()) {
+      const Path& here = on_server ? item.remote_path : item.path;
+      if (here.empty() || item.last_sync >= *met || side.find_entry(here)) continue;
+      const std::shared_ptr<SyncEntity> there = other.find_entry(on_server ? item.path : item.remote_path);
+      could_be_synced = there && there->mType == SyncEntity::kTypeFolder;
+      if (could_be_synced) break;
+    }
+  }
+  synced_here_[{on_server, folder.mPath.to_string()}] = could_be_synced;
+  return could_be_synced;
 }
 
 bool DeletionProof::holds_id_below(const SyncEntity& suspect, const SyncEntity& entry, bool deep) {

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/core/Path.h"
@@ -126,7 +127,9 @@ class DeletionProof {
   // The subfolders of a bundle with an error: those the scan saw, and the
   // one another photo or folder was moved into. None for a folder.
   static std::vector<Path> subfolders_of(const SyncEntity& bundle);
-  // Whether the sync state records folder at its place on that side.
+  // Whether the sync state records folder at its place on that side, or
+  // folder, met first after the last sync of a synced folder now absent on
+  // that side, could be that one renamed while it cannot be read.
   bool synced_here(const SyncEntity& folder, bool on_server) const;
   // Whether the scan read an entry of entry's kind and id at any depth below
   // the folder suspect (the entry moved along with a folder above it), or
@@ -176,4 +179,6 @@ class DeletionProof {
   // Name -> the records whose library place is empty and whose server place
   // the server's tree does not hold; made once.
   mutable std::optional<std::multimap<std::string, SyncStateItem>> vanished_records_;
+  // (side, path) of a folder that cannot be read -> whether synced_here, reckoned once.
+  mutable std::map<std::pair<bool, std::string>, bool> synced_here_;
 };

@@ -818,6 +818,12 @@ const OnceFound kOnceFound[] = {
      "again on both sides and edited on the server, the photo was at neither recorded place, counted as new on "
      "both sides, and the run made a conflict copy of the unchanged version",
      3, 24},
+    {Backend::webdav, 12449,
+     "a folder another device renamed on the server, whose listing then answered 404, and another folder another "
+     "system moved into a photo's directory inside it: the renamed folder had been met dark before the moved "
+     "folder's last sync, so it held nothing back, and every device put the moved folder's photo into its deleted "
+     "entries, though the dark folder could be the first one renamed, which may take in anything",
+     3, 24},
     {Backend::filesystem, 66116,
      "(a fault of the model) a photo a device's user had deleted, which a run brought back beside its deleted entry "
      "with another device's edit: the user deleted that for good and restored the first from the deleted entries "

@@ -837,6 +837,13 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Dark", "fd", 10); },
        dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Dark|Dark|PUSH_UPDATE|1|skip"},
        "Dark", {item("Dark", 10)}},
+      // Dark since after a synced folder gone from the server was last
+      // synced, it may be that folder renamed, and then it may have taken in
+      // anything since, as one this device synced.
+      {"a folder that cannot be listed since a synced folder went could be that one and hold it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).folder("Gone", "fg", 5); },
+       dark, {{"Dark", 70}}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "Gone|-|NOP|2|skip", "-|Dark|PULL_NEW|1|skip"},
+       "Dark", {item("Gone", 5)}},
       // The scan never walks a server folder of a name the sync keeps: a
       // photo moved into it since, its picture's name in a subfolder there,
       // is out of sight, not gone.
