@@ -1186,6 +1186,62 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
   EXPECT_FALSE(std::filesystem::exists(path("library/Site/") + photo));
 }
 
+// Another device renamed the synced folder Site on the server, where the new
+// name cannot be listed; the sync holds Site back. The user then makes the
+// folder Work, synced at the next run, and another system moves it into a
+// photo's directory in the renamed folder, whose own time stays. That folder
+// went dark before Work was last synced, but it may be Site renamed, which
+// could have taken in anything since: Work stays in the library, named, and
+// follows that system's move once the folder lists.
+TEST_F(SyncRoad, AFolderMovedIntoASyncedFolderRenamedWhereItCannotBeListedStaysInTheLibrary) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const auto another_systems_write = [&] {
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  };
+  std::filesystem::rename(server + "/Site", server + "/F5");
+  another_systems_write();
+  const std::optional<SysCalls> calls = listing_fails_at(server + "/F5");
+  ASSERT_TRUE(calls);
+  std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
+  Seen dark;
+  ASSERT_TRUE(run_program_once(dark, [] { return true; }));
+  ASSERT_TRUE(std::filesystem::is_directory(library + "/Site")) << ::testing::PrintToString(dark.errors);
+  Seen made;
+  ASSERT_TRUE(sync_new_folders_once(made, library, {{"Work", {{"Hut", 60}}}}));
+  ASSERT_TRUE(std::filesystem::is_directory(server + "/Work")) << ::testing::PrintToString(made.errors);
+  const std::string north = bundle_directories(library + "/Site")["North"];
+  ASSERT_FALSE(north.empty());
+  std::filesystem::rename(server + "/Work", server + "/F5/" + north + "/Work");
+  another_systems_write();
+  Seen moved;
+  ASSERT_TRUE(run_program_once(moved, [] { return true; }));
+  const std::string held =
+      "'Work' is no longer where it was on the server, but the server holds 'F5', which cannot be read; "
+      "'Work' is kept until it can be read.";
+  EXPECT_EQ(std::count_if(moved.errors.begin(), moved.errors.end(),
+                          [&](const std::string& line) { return line.find(held) != std::string::npos; }),
+            1)
+      << ::testing::PrintToString(moved.errors);
+  EXPECT_EQ(bundle_directories(library + "/Work").count("Hut"), 1u);
+  unlistable.reset();
+  std::filesystem::rename(server + "/F5/" + north + "/Work", server + "/F5/Work");
+  another_systems_write();
+  Seen listed;
+  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
+  Seen settled;
+  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
+  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  EXPECT_EQ(bundle_directories(library + "/F5/Work").count("Hut"), 1u);
+  EXPECT_EQ(bundle_directories(library + "/F5").count("North"), 1u);
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 2u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+  }
+}
+
 // The user moves a synced photo into another folder with a file manager and
 // puts a copy of another photo at its old place, while another system has
 // moved the photo's server folder into one that cannot be listed. The sync
