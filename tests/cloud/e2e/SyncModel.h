@@ -15,9 +15,9 @@
 // server deleted while the folder holding it stands. At the end the foreign
 // shapes are taken away, every device syncs twice, and then every library
 // and the server must hold each bundle once, at one path and byte for byte,
-// the libraries the same folders, the server's tree no leftovers, no library
-// may keep a directory it does not list, and one more run of each device
-// must plan nothing.
+// the libraries the same folders and no empty namesake folder nobody made,
+// the server's tree no leftovers, no library may keep a directory it does
+// not list, and one more run of each device must plan nothing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,7 +40,7 @@ class SyncModel {
  public:
   // What the model found: its kind ("lost", "lost-edit", "stale", "deleted-entry",
   // "unsaid", "twice", "own-file", "described", "unfinished-upload", "final-run",
-  // "final-differs", "final-twice", "final-path", "final-folders", "final-server",
+  // "final-differs", "final-twice", "final-path", "final-folders", "final-unmade", "final-server",
   // "final-unlisted", "final-plans") and what.
   struct Fault {
     std::string kind;
@@ -142,6 +142,9 @@ class SyncModel {
   void user_copy_bundle(int d);
   void end();
   void end_compare();
+  // At the end: no library holds an empty namesake folder that no user or
+  // other system made.
+  void check_no_unmade_folders();
   // The failures of a final run of device d that name a folder too deep at
   // a place the run then left, with nothing in its library too deep since.
   int too_deep_left(int d, const RunOutcome& outcome) const;

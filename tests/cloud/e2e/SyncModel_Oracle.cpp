@@ -931,6 +931,7 @@ void SyncModel::end_compare() {
         if (!folders[0].count(f)) only += " " + devices_[d].name + ":" + f;
       fault("final-folders", "the libraries differ in their folders:" + only, devices_[d].name);
     }
+  check_no_unmade_folders();
   if (!server_problems_.empty()) fault("final-server", "the server's tree: " + server_problems_);
   for (int d = 0; d < 3; ++d) {
     // No directory the library does not list, but the user's own.
@@ -948,6 +949,42 @@ void SyncModel::end_compare() {
       if (!own) kept += " " + p;
     }
     if (status != 0 && !kept.empty()) fault("final-unlisted", devices_[d].name + " keeps directories it does not list:" + kept);
+  }
+}
+
+void SyncModel::check_no_unmade_folders() {
+  // Folder names are drawn unique, so a namesake's name ("X-2") comes from
+  // the sync meeting two folders of one name; one with nothing in it and no
+  // folder or directory of the user's X beside it is no folder anybody made
+  // (a bundle X beside it does not count: a folder is no photo), unless it
+  // is the library's free name for the server's folder X.
+  static const std::regex namesake("(.*)-[1-9][0-9]*");
+  const fs::path server = scenario_.server_tree.to_string();
+  for (int d = 0; d < 3; ++d) {
+    const fs::path library = devices_[d].library.to_string();
+    std::set<std::string> holders, bundles;
+    for (const nlohmann::json& e : listings_[d]) {
+      if (e.value("deleted", false) || (e["kind"] != "bundle" && e["kind"] != "folder")) continue;
+      const std::string path = e["path"];
+      if (e["kind"] == "bundle") bundles.insert(path);
+      for (Path above = Path(path).get_parent(); !above.empty(); above = above.get_parent())
+        holders.insert(above.to_string());
+    }
+    for (const nlohmann::json& f : entries_of(d, "folder", false)) {
+      const std::string path = f["path"];
+      const Path listed(path);
+      std::smatch m;
+      const std::string name = listed.get_last_part();
+      if (holders.count(path) || !std::regex_match(name, m, namesake)) continue;
+      const Path base = listed.get_parent() / m[1].str();
+      const fs::path base_dir = library / raw_path(library, path) / ".." / m[1].str();
+      const fs::path on_server = server / raw_path(server, server_spelling(base.to_string()));
+      std::error_code error;
+      if (!bundles.count(base.to_string()) && fs::is_directory(base_dir, error)) continue;
+      if (fs::is_directory(on_server, error) && !fs::exists(on_server / kAnnotation, error)) continue;
+      fault("final-unmade", devices_[d].name + " holds the empty folder " + path + ", which nobody made",
+            devices_[d].name + path);
+    }
   }
 }
 
