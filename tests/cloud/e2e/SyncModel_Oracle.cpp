@@ -981,7 +981,7 @@ void SyncModel::check_no_unmade_folders() {
       const fs::path on_server = server / raw_path(server, server_spelling(base.to_string()));
       std::error_code error;
       if (!bundles.count(base.to_string()) && fs::is_directory(base_dir, error)) continue;
-      if (fs::is_directory(on_server, error) && !fs::exists(on_server / kAnnotation, error)) continue;
+      if (fs::is_directory(on_server, error) && !fs::exists(on_server / kAnnotationName, error)) continue;
       fault("final-unmade", devices_[d].name + " holds the empty folder " + path + ", which nobody made",
             devices_[d].name + path);
     }
