@@ -351,6 +351,7 @@ void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, con
   const std::string identity = identity_of((devices_[d].library / raw).to_string());
   const std::string done = edit(d, {"move", path, to});
   note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " + done);
+  if (folder && done == "done") user_moved_folders_.insert(Path(path).get_last_part());
   if (!too_deep || identity.empty() || done != "done") return;
   // Wherever a later move or rename took it.
   undo_.push_back({devices_[d].name + "'s user moves what lay too deep into Fresh" + n, [this, d, identity, n] {

@@ -348,6 +348,8 @@ class SyncModel {
   std::set<std::string> ever_deleted_, foreign_removed_;
   // The identities of the server folders at the places of folders a user deleted.
   std::set<std::string> user_deleted_folders_;
+  // The names of the folders a user moved.
+  std::set<std::string> user_moved_folders_;
   // The id of each annotation another system damaged or took away, by the
   // identity of its bundle's folder: a removal of a folder above takes the
   // photo along, though no annotation below tells its id then.

@@ -830,6 +830,12 @@ const OnceFound kOnceFound[] = {
      "before the next run, which kept the restored photo and the server's version as a conflict copy; the model, "
      "letting go of the agreed version only at a run that saw the photo gone, called the copy needless",
      3, 24},
+    {Backend::filesystem, 75287,
+     "(a fault of the model) a folder a device's user had deleted, which a run brought back under a free name beside "
+     "its deleted entry, as another system had taken away its server description; the user moved it into another "
+     "folder, and it ended empty once its photos followed another device's rename: the model called it a folder "
+     "nobody made",
+     3, 24},
 };
 
 class OnceFoundSequence : public Model {

@@ -957,7 +957,8 @@ void SyncModel::check_no_unmade_folders() {
   // the sync meeting two folders of one name; one with nothing in it and no
   // folder or directory of the user's X beside it is no folder anybody made
   // (a bundle X beside it does not count: a folder is no photo), unless it
-  // is the library's free name for the server's folder X.
+  // is the library's free name for the server's folder X, or a user moved a
+  // folder of its name: it stands where that user put it.
   static const std::regex namesake("(.*)-[1-9][0-9]*");
   const fs::path server = scenario_.server_tree.to_string();
   for (int d = 0; d < 3; ++d) {
@@ -975,7 +976,7 @@ void SyncModel::check_no_unmade_folders() {
       const Path listed(path);
       std::smatch m;
       const std::string name = listed.get_last_part();
-      if (holders.count(path) || !std::regex_match(name, m, namesake)) continue;
+      if (holders.count(path) || user_moved_folders_.count(name) || !std::regex_match(name, m, namesake)) continue;
       const Path base = listed.get_parent() / m[1].str();
       const fs::path base_dir = library / raw_path(library, path) / ".." / m[1].str();
       const fs::path on_server = server / raw_path(server, server_spelling(base.to_string()));
