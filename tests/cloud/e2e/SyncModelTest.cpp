@@ -98,8 +98,11 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in a fault the sync still has; each joins the sequences that
-    // once found a fault once it is mended. None stands open now.
-    seeds = {};
+    // once found a fault once it is mended. Filesystem 77769: a needless
+    // conflict copy, after another system gave a photo's server directory a
+    // name that is not UTF-8 and its folder was renamed on one device and
+    // moved on another.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{77769} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
