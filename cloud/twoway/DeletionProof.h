@@ -18,10 +18,10 @@
 // (a move took it along), or right in it a child's of a folder entry (the
 // entry renamed, its description unreadable), or a folder the device synced
 // that cannot be listed now (or one met dark since a synced folder went from
-// that side, which may be that one renamed); or, on the server, a subfolder with a picture
-// in a bundle that reads (a photo moved in that lost its annotation there,
-// which the bundle's sync leaves alone as litter), by the same test as a
-// bundle's subfolder that cannot be read. An entry
+// that side, which may be that one renamed); or, on the server, a subfolder
+// with a picture in a bundle that reads (a photo moved in that lost its
+// annotation there, which the bundle's sync leaves alone as litter), by the
+// same test as a bundle's subfolder that cannot be read. An entry
 // still at its recorded place under its own id below a folder that cannot be
 // read is not gone, wherever the run paired it. Another photo of an id of
 // its own at its place proves nothing by itself. A user's own
