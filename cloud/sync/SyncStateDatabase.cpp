@@ -265,17 +265,22 @@ std::optional<SyncStateItem> SyncStateDatabase::find_item_by_remote_path(const P
   return find_in(by_remote_path_, path);
 }
 
-std::optional<SyncStateItem> SyncStateDatabase::find_only_item_of_id(const std::string& id) const {
+std::optional<SyncStateItem> SyncStateDatabase::find_agreed_item_of_id(const std::string& id,
+                                                                     int64_t not_after) const {
   if (id.empty()) return std::nullopt;
   std::lock_guard<std::mutex> lock(mutex_);
-  const SyncStateItem* found = nullptr;
+  const SyncStateItem* only = nullptr;
+  const SyncStateItem* agreed = nullptr;
+  std::size_t count = 0;
   for (const SyncStateItem& item : mItems) {
     if (item.id != id) continue;
-    if (found) return std::nullopt;
-    found = &item;
+    ++count;
+    only = &item;
+    if (item.mod_time <= not_after && (!agreed || item.mod_time > agreed->mod_time)) agreed = &item;
   }
-  if (!found) return std::nullopt;
-  return *found;
+  if (count == 1) return *only;
+  if (!agreed) return std::nullopt;
+  return *agreed;
 }
 
 int SyncStateDatabase::index_of_path(const Path& path) const { return first_of(by_path_, path); }

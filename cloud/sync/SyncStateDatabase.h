@@ -85,8 +85,11 @@ class SyncStateDatabase {
   std::optional<SyncStateItem> find_item_by_path(const Path& path) const;
   std::optional<SyncStateItem> find_item_by_local_path(const Path& path) const;
   std::optional<SyncStateItem> find_item_by_remote_path(const Path& path) const;
-  // The one item that knows id as the id it synced; none when none or several do, or id is empty.
-  std::optional<SyncStateItem> find_only_item_of_id(const std::string& id) const;
+  // The item of id whose version both sides last held at or before not_after
+  // (a modification time, Unix seconds): the one item of id whatever its
+  // time, else of several the one of the latest mod_time not past
+  // not_after; none when id is empty or none fits.
+  std::optional<SyncStateItem> find_agreed_item_of_id(const std::string& id, int64_t not_after) const;
   // Position of the first item whose path (or remote path) is path; -1 when none.
   int index_of_path(const Path& path) const;
   int index_of_remote_path(const Path& path) const;

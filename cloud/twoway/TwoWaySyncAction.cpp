@@ -1,5 +1,6 @@
 #include "cloud/twoway/TwoWaySyncAction.h"
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -52,12 +53,14 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
     if (mLocal) item = state->find_item_by_path(mLocal->mPath);
     if (!item && mRemote) item = state->find_item_by_remote_path(mRemote->mPath);
     // A photo moved on both sides since (a move here, another system's
-    // rename there) is at neither recorded place: its one record of the id
+    // rename there) is at neither recorded place: its record of the id
     // still tells which side changed it, where two "new" sides would make a
-    // conflict copy of an unchanged version.
+    // conflict copy of an unchanged version. Of several records (one left
+    // at a place both sides lost), the latest version both sides still
+    // hold or edited is the one they last agreed on.
     if (!item && mLocal && mRemote && mLocal->mType == SyncEntity::kTypeDataBundle &&
         mRemote->mType == SyncEntity::kTypeDataBundle && mLocal->mId == mRemote->mId)
-      item = state->find_only_item_of_id(mLocal->mId);
+      item = state->find_agreed_item_of_id(mLocal->mId, std::min(mLocal->mTimestamp, mRemote->mTimestamp));
   }
   if (item) mFoundAt = item->path;
   mLocalChange = change_of(mLocal, item);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -246,6 +249,41 @@ TEST(SyncStateItemLookups, FindTheFirstMatchOfEachPathOrNothing) {
   ASSERT_EQ(state.get_items_with_changed_local_path().size(), 1u);
   EXPECT_EQ(state.get_items_with_changed_local_path()[0].path, Path("new"));
 }
+
+// Records as "path@mod_time" of the id "i" (a "path@mod_time@x" of id "x"),
+// the time asked for, and the path found ("" for none).
+struct AgreedCase {
+  const char* name;
+  std::vector<std::string> records;
+  const char* id;
+  int64_t not_after;
+  const char* found;
+};
+
+class SyncStateAgreedItem : public ::testing::TestWithParam<AgreedCase> {};
+
+TEST_P(SyncStateAgreedItem, IsTheLatestVersionBothSidesHeldOrTheOnlyRecord) {
+  SyncSandbox sandbox;
+  SyncStateDatabase state("agreed");
+  for (const std::string& record : GetParam().records) {
+    const std::size_t at = record.find('@'), second = record.find('@', at + 1);
+    SyncStateItem one = item(record.substr(0, at), "", 0, second == std::string::npos ? "i" : record.substr(second + 1));
+    one.mod_time = std::stoll(record.substr(at + 1, second - at - 1));
+    state.set_item(one);
+  }
+  const std::optional<SyncStateItem> found = state.find_agreed_item_of_id(GetParam().id, GetParam().not_after);
+  EXPECT_EQ(found ? found->path.to_string() : "", GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, SyncStateAgreedItem,
+    ::testing::Values(AgreedCase{"TheOnlyRecordWhateverItsTime", {"a@300"}, "i", 100, "a"},
+                      AgreedCase{"TheLaterOfTwoBothSidesHold", {"a@100", "b@200"}, "i", 250, "b"},
+                      AgreedCase{"NotAVersionOneSideNeverHad", {"a@100", "b@200"}, "i", 150, "a"},
+                      AgreedCase{"NoneWhenEveryRecordIsLater", {"a@100", "b@200"}, "i", 50, ""},
+                      AgreedCase{"OnlyRecordsOfTheId", {"a@100", "b@200@x"}, "i", 50, "a"},
+                      AgreedCase{"NoneOfAnEmptyId", {"a@100@"}, "", 150, ""}),
+    [](const ::testing::TestParamInfo<AgreedCase>& info) { return std::string(info.param.name); });
 
 // --------------------------------------------------------------- dump and reset
 

@@ -142,13 +142,16 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
       {"deleted locally, the recorded photo at its server place", false, true, 0, 10, {of_id(item("a", 10), "id")},
        C::DELETED, C::IDLE},
       {"another photo on both sides", true, true, 10, 10, {of_id(item("a", 10), "x")}, C::IDLE, C::IDLE},
-      // Moved on both sides since: the one record of the id tells.
+      // Moved on both sides since: the record of the id tells, of several the
+      // one of the latest version both sides held.
       {"moved on both sides, edited in the library", true, true, 11, 10, {of_id(item("b", 10, "c"), "id")},
        C::MODIFIED, C::IDLE},
       {"moved on both sides, edited on the server", true, true, 10, 12, {of_id(item("b", 10, "c"), "id")}, C::IDLE,
        C::MODIFIED},
       {"moved on both sides, two records of the id", true, true, 11, 10,
-       {of_id(item("b", 10, "c"), "id"), of_id(item("d", 10, "e"), "id")}, C::NEW, C::NEW},
+       {of_id(item("b", 8, "c"), "id"), of_id(item("d", 10, "e"), "id")}, C::MODIFIED, C::IDLE},
+      {"moved on both sides, two records of the id, both later than a side", true, true, 11, 10,
+       {of_id(item("b", 12, "c"), "id"), of_id(item("d", 13, "e"), "id")}, C::NEW, C::NEW},
       {"moved on both sides, a record of another id", true, true, 11, 10, {of_id(item("b", 10, "c"), "x")}, C::NEW,
        C::NEW},
   };

@@ -1639,6 +1639,61 @@ TEST_F(SyncRoad, APhotoMovedHereTwiceAndRenamedOnTheServerEachTimeTakesTheEditWi
   EXPECT_EQ(here.value()->get_title(), "T7");
 }
 
+// The user deletes the photo Hut while another system renames its server
+// directory: the run brings the photo back under the server's name, and the
+// record of the deleted place stays. The user then moves the photo into Site
+// and edits it while that system renames it again. Of the photo's two
+// records, the one of the version both sides last held tells that only the
+// library changed it: the run takes the edit to the server's place without
+// a conflict copy.
+TEST_F(SyncRoad, APhotoBroughtBackUnderTheServersNameThenMovedOnBothSidesTakesTheEditWithoutAConflictCopy) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}, {"Work", {{"Hut", 60}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string hut = only_subdirectory(library + "/Work"), north = only_subdirectory(library + "/Site");
+  ASSERT_FALSE(hut.empty());
+  ASSERT_FALSE(north.empty());
+  const auto another_systems_rename = [&](const std::string& from, const std::string& to) {
+    std::filesystem::rename(server + "/Work/" + from, server + "/Work/" + to);
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  };
+  another_systems_rename(hut, "Shed");
+  Seen back;
+  ASSERT_TRUE(run_program_once(back, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Work/" + hut);
+    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+  }));
+  ASSERT_TRUE(std::filesystem::is_directory(library + "/Work/Shed")) << ::testing::PrintToString(back.errors);
+  another_systems_rename("Shed", "Barn");
+  Seen moved;
+  ASSERT_TRUE(run_program_once(moved, [&] {
+    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(library + "/Work/Shed", 1);
+    if (!entity.ok()) return false;
+    MoveEntityLogic move;
+    move.set_up(entity.value(), library + "/Site");
+    return !move.do_move() && edit_bundle(entity.value()->get_path().to_string(), "measured after the move");
+  }));
+  EXPECT_EQ(moved.progress, "Finished");
+  EXPECT_TRUE(moved.conflict_copies.empty()) << moved.conflict_copies.front();
+  EXPECT_TRUE(moved.errors.empty()) << moved.errors.front();
+  for (const std::string& tree : {library, server}) {
+    std::map<std::string, std::string> texts;  // title -> first element's text
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree)) {
+      if (entry.path().filename() != "annotation.vnm") continue;
+      const std::string bundle = entry.path().parent_path().string();
+      VNResult<std::shared_ptr<DataBundle>> opened = DataBundle::open(bundle);
+      ASSERT_TRUE(opened.ok()) << bundle;
+      if (opened.value()->get_deletion_timestamp() != 0) continue;  // the user's deleted entry
+      const json annotation = annotation_of(bundle);
+      const json elements = annotation.value("elements", json::array());
+      texts[bundle.substr(tree.size() + 1)] = elements.empty() ? "" : elements[0].value("text", "");
+    }
+    EXPECT_EQ(texts, (std::map<std::string, std::string>{{"Work/Barn", "measured after the move"},
+                                                         {"Site/" + north, ""}}))
+        << tree;
+  }
+}
+
 // Another device moved the folder Site into Work on the server while Site's
 // old server directory, its description gone and a loose picture in it,
 // could not be read, and stayed. The photo this library keeps at Site/South,
