@@ -98,11 +98,8 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in a fault the sync still has; each joins the sequences that
-    // once found a fault once it is mended. Filesystem 77769: a needless
-    // conflict copy, after another system gave a photo's server directory a
-    // name that is not UTF-8 and its folder was renamed on one device and
-    // moved on another.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{77769} : std::vector<uint32_t>{};
+    // once found a fault once it is mended. None stands open now.
+    seeds = {};
   }
   run_seeds(*this, seeds);
 }
@@ -838,6 +835,12 @@ const OnceFound kOnceFound[] = {
      "its deleted entry, as another system had taken away its server description; the user moved it into another "
      "folder, and it ended empty once its photos followed another device's rename: the model called it a folder "
      "nobody made",
+     3, 24},
+    {Backend::filesystem, 77769,
+     "a photo a device's user had deleted while another system renamed its server directory: the run brought it "
+     "back under the server's name and kept the deleted place's record of the id beside the new one; moved on both "
+     "sides and edited here, the photo was at neither recorded place, two records of its id told nothing, and the "
+     "run made a conflict copy of the unchanged version",
      3, 24},
 };
 
