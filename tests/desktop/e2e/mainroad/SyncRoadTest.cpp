@@ -284,6 +284,17 @@ class SyncRoad : public testing::Test {
     return names.size() == 1 ? names[0] : std::string();
   }
 
+  // Moves the library entry at path into folder as the user's move does, and
+  // edits it there when text is given; false when either fails.
+  static bool move_entry(const std::string& path, const std::string& folder, const char* text = nullptr) {
+    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(path, 1);
+    if (!entity.ok()) return false;
+    MoveEntityLogic move;
+    move.set_up(entity.value(), folder);
+    if (move.do_move()) return false;
+    return !text || edit_bundle(entity.value()->get_path().to_string(), text);
+  }
+
   // The one bundle of the library's folder Site; empty when it holds another count.
   static std::string only_bundle(const std::string& library) {
     const std::string name = only_subdirectory(library + "/Site");
@@ -1503,13 +1514,8 @@ TEST_F(SyncRoad, APhotoMovedHereAndRenamedOnTheServerIsPushedWithoutAConflictCop
   std::filesystem::rename(server + "/Work/" + hut, server + "/Work/Shed");
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen seen;
-  ASSERT_TRUE(run_program_once(seen, [&] {
-    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(library + "/Work/" + hut, 1);
-    if (!entity.ok()) return false;
-    MoveEntityLogic move;
-    move.set_up(entity.value(), library + "/Site");
-    return !move.do_move() && edit_bundle(entity.value()->get_path().to_string(), "measured after the move");
-  }));
+  ASSERT_TRUE(run_program_once(
+      seen, [&] { return move_entry(library + "/Work/" + hut, library + "/Site", "measured after the move"); }));
   EXPECT_EQ(seen.progress, "Finished");
   EXPECT_TRUE(seen.conflict_copies.empty()) << seen.conflict_copies.front();
   EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
@@ -1613,11 +1619,7 @@ TEST_F(SyncRoad, APhotoMovedHereTwiceAndRenamedOnTheServerEachTimeTakesTheEditWi
   const std::string south = bundle_directories(library + "/Site")["South"];
   ASSERT_FALSE(south.empty());
   const auto move_into_work = [&](const std::string& name) {
-    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(library + "/Site/" + name, 1);
-    if (!entity.ok()) return false;
-    MoveEntityLogic move;
-    move.set_up(entity.value(), library + "/Work");
-    return !move.do_move();
+    return move_entry(library + "/Site/" + name, library + "/Work");
   };
   std::filesystem::rename(server + "/Site/" + south, server + "/Site/Shed");
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
@@ -1666,13 +1668,8 @@ TEST_F(SyncRoad, APhotoBroughtBackUnderTheServersNameThenMovedOnBothSidesTakesTh
   ASSERT_TRUE(std::filesystem::is_directory(library + "/Work/Shed")) << ::testing::PrintToString(back.errors);
   another_systems_rename("Shed", "Barn");
   Seen moved;
-  ASSERT_TRUE(run_program_once(moved, [&] {
-    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity(library + "/Work/Shed", 1);
-    if (!entity.ok()) return false;
-    MoveEntityLogic move;
-    move.set_up(entity.value(), library + "/Site");
-    return !move.do_move() && edit_bundle(entity.value()->get_path().to_string(), "measured after the move");
-  }));
+  ASSERT_TRUE(run_program_once(
+      moved, [&] { return move_entry(library + "/Work/Shed", library + "/Site", "measured after the move"); }));
   EXPECT_EQ(moved.progress, "Finished");
   EXPECT_TRUE(moved.conflict_copies.empty()) << moved.conflict_copies.front();
   EXPECT_TRUE(moved.errors.empty()) << moved.errors.front();
