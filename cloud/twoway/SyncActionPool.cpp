@@ -893,6 +893,13 @@ void SyncActionPool::complete_unlisted_folders(const std::shared_ptr<SyncStateDa
     if (!is_paired_remote_path(parent)) continue;
     const std::optional<SyncStateItem> item = state->find_item_by_remote_path(remote_path);
     if (!item || item->path.empty() || !is_unlisted_directory(Path::join(*library_root_, item->path))) continue;
+    // The user's own directory at the recorded place (the library's folder
+    // moved or went from there since): the record is not of it. It is left
+    // alone, and the server's folder comes beside it as new.
+    if (holds_entries_of_its_own(Path::join(*library_root_, item->path))) {
+      pull_beside_a_directory_of_its_own(remote_path);
+      continue;
+    }
     for (TwoWaySyncAction& inner : mActions)
       if (strictly_below(inner.mRemote, remote_path)) {
         inner.mAction = SyncAction::NOP;
@@ -906,6 +913,17 @@ void SyncActionPool::complete_unlisted_folders(const std::shared_ptr<SyncStateDa
     action.mDanger = SyncActionDanger::SAFE;
     action.mSkip = !completed_there;
     action.mLock.reset();
+  }
+}
+
+void SyncActionPool::pull_beside_a_directory_of_its_own(const Path& remote_path) {
+  for (TwoWaySyncAction& action : mActions) {
+    if (action.mLocal || !action.mRemote || !action.mRemote->mPath.is_below_or_equal(remote_path)) continue;
+    if (action.mAction != SyncAction::DELETE_REMOTE) continue;
+    action.mAction = SyncAction::PULL_NEW;
+    action.mDanger = SyncActionDanger::SAFE;
+    action.mLocalChange = SyncEntityChange::NA;
+    action.mSkip = false;
   }
 }
 
@@ -1248,6 +1266,36 @@ bool SyncActionPool::is_unlisted_directory(const Path& path) {
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(path.to_string(), ec))) return false;
   VNResult<DirectoryKind> kind = classify_directory(path);
   return kind.ok() && kind.value() == DirectoryKind::None;
+}
+
+bool SyncActionPool::holds_entries_of_its_own(const Path& path) {
+  // A pull without the description leaves bundles and folders, and
+  // directories of either; no deeper than the sync goes.
+  constexpr int kDeepest = 64;
+  std::vector<std::pair<Path, int>> open = {{path, 0}};
+  while (!open.empty()) {
+    const auto [directory, depth] = open.back();
+    open.pop_back();
+    if (depth > kDeepest) return true;
+    std::error_code failed;
+    for (auto at = std::filesystem::directory_iterator(directory.to_string(), failed);
+         !failed && at != std::filesystem::directory_iterator(); at.increment(failed)) {
+      const Path entry = directory / at->path().filename().string();
+      const std::filesystem::file_status status = at->symlink_status(failed);
+      if (failed) return true;
+      if (!std::filesystem::is_directory(status)) {
+        // The sync's own files here are those of any depth (a save's
+        // temporary, a deletion mark), never those of the data root.
+        if (!SyncOwnedNames::is_reserved(Path("folder") / at->path().filename().string())) return true;
+        continue;
+      }
+      VNResult<DirectoryKind> kind = classify_directory(entry);
+      if (!kind.ok()) return true;
+      if (kind.value() == DirectoryKind::None) open.emplace_back(entry, depth + 1);
+    }
+    if (failed) return true;
+  }
+  return false;
 }
 
 Path SyncActionPool::get_local_path(const Path& remote_path) const {

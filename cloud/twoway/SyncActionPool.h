@@ -117,6 +117,11 @@ class SyncActionPool {
   // Whether path is a directory (not a link) that the library does not list:
   // it holds neither a description nor an annotation.
   static bool is_unlisted_directory(const Path& path);
+  // Whether the unlisted directory at path holds anything the library does
+  // not own, as a user's own directory does: a file or link other than the
+  // sync's own, or one inside a directory there that the library does not
+  // list either. True also when it cannot be read.
+  static bool holds_entries_of_its_own(const Path& path);
 
   // A new empty folder below root's staging folder for an incoming entry;
   // classify_directory gives the staging folder neither kind, so neither the
@@ -186,6 +191,10 @@ class SyncActionPool {
   void take_missing_folder_descriptions();
   void keep_changed_content_of_deleted_folders(const std::shared_ptr<SyncStateDatabase>& state);
   void complete_unlisted_folders(const std::shared_ptr<SyncStateDatabase>& state);
+  // Turns the deletions at and below the server folder at remote_path into
+  // pulls of new entries: the library directory at its recorded place is
+  // not the folder the record knew.
+  void pull_beside_a_directory_of_its_own(const Path& remote_path);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
   // Records in the state when this run first met each entry of either side
   // that cannot be read (DeletionProof::met_paths), before the pushes and

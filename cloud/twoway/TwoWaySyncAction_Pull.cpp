@@ -256,7 +256,8 @@ bool TwoWaySyncAction::pull_new_entry(SyncActionPool& pool, RemoteStorage& stora
       state_ ? state_->find_item_by_path(namesake.get_path_below(root, "TwoWaySyncAction::pull_new_entry"))
              : std::nullopt;
   const bool in_place = !bundle && recorded && recorded->remote_path == remote_path &&
-                        SyncActionPool::is_unlisted_directory(namesake);
+                        SyncActionPool::is_unlisted_directory(namesake) &&
+                        !SyncActionPool::holds_entries_of_its_own(namesake);
   // The library's own folder that its user deleted, while another library
   // added inside it: it comes back where it is, not as a copy beside it
   // of the same id, which a restore would make a second folder.

@@ -509,7 +509,9 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
     // What stands at the folder's place in the library directory: "" nothing,
     // "unlisted" a directory without description, "described" one with it
     // (as in the deleted entries), "plain server" unlisted, and the server's
-    // folder has no description either.
+    // folder has no description either; "nested" unlisted with a directory
+    // without description holding a bundle inside, "own" unlisted with a
+    // file of the user's own deep inside.
     std::string on_disk = "";
   };
   const Case cases[] = {
@@ -531,6 +533,12 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
        {"||NOP|2", "-|F|NOP|1|skip", "-|F/a|NOP|2|skip", "-|F/b|NOP|2|skip"}, "plain server"},
       {"library folder in the deleted entries", false, false,
        {"||NOP|2", "-|F|DELETE_REMOTE|2", "-|F/a|DELETE_REMOTE|2", "-|F/b|DELETE_REMOTE|2"}, "described"},
+      {"library folder, its directory without description, one inside too", false, false,
+       {"||NOP|2", "-|F|PULL_NEW|1", "-|F/a|NOP|2|skip", "-|F/b|NOP|2|skip"}, "nested"},
+      // The user's own directory at the folder's place: the folder left it,
+      // and the server's comes as new, beside it.
+      {"library folder, a directory of the user's own at its place", false, false,
+       {"||NOP|2", "-|F|PULL_NEW|1", "-|F/a|PULL_NEW|1", "-|F/b|PULL_NEW|1"}, "own"},
   };
   for (const Case& c : cases) {
     FsScratchDir library;
@@ -538,6 +546,11 @@ TEST(SyncActionPool, AFolderDeleteNeverTakesWhatTheOtherSideChangedInside) {
       ASSERT_TRUE(std::filesystem::create_directories((library / "F/a").to_string())) << c.name;
       fs_write_text(library / "F/a/annotation.vnm", "{}");
       if (c.on_disk == "described") fs_write_text(library / "F/project.ifd", "");
+      if (c.on_disk == "nested" || c.on_disk == "own") {
+        ASSERT_TRUE(std::filesystem::create_directories((library / "F/s/x").to_string())) << c.name;
+        fs_write_text(library / "F/s/x/annotation.vnm", "{}");
+      }
+      if (c.on_disk == "own") fs_write_text(library / "F/s/notes.txt", "mine");
     }
     SyncTreeBuilder kept, gone;
     kept.folder("F", "f", 10).bundle("F/a", "a", c.changed_inside ? 20 : 10).bundle("F/b", "b", 10);

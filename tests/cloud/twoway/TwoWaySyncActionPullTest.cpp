@@ -487,7 +487,8 @@ TEST_F(PullTest, AServerFolderWithoutDescriptionGetsOne) {
 TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
   struct Case {
     std::string name;
-    std::string taken_by;  // what holds the folder's name: "", "unlisted", "listed",
+    std::string taken_by;  // what holds the folder's name: "", "unlisted" (with a file of the
+                           // user's own), "pulled" (unlisted, holding a bundle only), "listed",
                            // "deleted" (among the deleted entries, of the server folder's id),
                            // "deleted-other" (the same, of another id)
     bool description_unnamed;
@@ -500,7 +501,9 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
       {"pulled", "", false, "Done"},
       // The user's own directory of the name is never written into.
       {"an unlisted directory of its name", "unlisted", false, "Done-2"},
-      {"an unlisted directory this library synced as the folder", "unlisted", false, "Done", 0, true},
+      {"an unlisted directory this library synced as the folder", "pulled", false, "Done", 0, true},
+      // Nor one at the place of a folder this library synced: the folder left it.
+      {"a directory of the user's own where this library synced the folder", "unlisted", false, "Done-2", 0, true},
       {"a listed folder of its name", "listed", false, "Done-2"},
       {"description not named", "", true, ""},
       // The library's user deleted it, another library added inside it: one
@@ -518,9 +521,10 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
     for (const char* name : {"Done", "Done-2"}) fs::remove_all((root() / name).to_string());
     DataCache::get_instance().remove_subtree(Path());
     std::string inside;  // the bundle in the deleted folder
-    if (c.taken_by == "unlisted") {
+    if (c.taken_by == "unlisted" || c.taken_by == "pulled") {
       fs::create_directories((root() / "Done" / "inner").to_string());
-      write_text_file(root() / "Done" / "notes.txt", "kept");
+      if (c.taken_by == "unlisted") write_text_file(root() / "Done" / "notes.txt", "kept");
+      else write_text_file(root() / "Done" / "inner" / "annotation.vnm", "{}");
     } else if (c.taken_by == "listed") {
       library.make_folder("Done", "Done");
     } else if (!c.taken_by.empty()) {
@@ -585,16 +589,17 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
       ASSERT_TRUE(pull.mErrors.empty()) << pull.mErrors[0]->get_full_message();
       EXPECT_EQ(read_text_file(root() / c.want / "project.ifd"), read_text_file(description));
       EXPECT_EQ(classify_directory(root() / c.want).value(), DirectoryKind::Folder);
+      const bool completed = c.taken_by == "pulled";
       if (c.taken_by == "unlisted") {
         EXPECT_EQ(read_text_file(root() / "Done" / "notes.txt"), "kept");
         EXPECT_TRUE(fs::is_directory((root() / "Done" / "inner").to_string()));
-        EXPECT_EQ(classify_directory(root() / "Done").value(), c.recorded ? DirectoryKind::Folder : DirectoryKind::None);
+        EXPECT_EQ(classify_directory(root() / "Done").value(), DirectoryKind::None);
       }
       if (c.want == "Done") {
         EXPECT_FALSE(fs::exists((root() / "Done-2").to_string()));
       }
       // What the directory held was in no tree of the run.
-      EXPECT_EQ(p.get_local_entry_left_for_next_run().empty(), !c.recorded);
+      EXPECT_EQ(p.get_local_entry_left_for_next_run().empty(), !completed);
       std::optional<SyncStateItem> item = state->find_item_by_remote_path(Path("Done"));
       ASSERT_TRUE(item);
       EXPECT_EQ(item->path, Path(c.want));

@@ -1253,6 +1253,46 @@ TEST_F(SyncRoad, AFolderMovedIntoASyncedFolderRenamedWhereItCannotBeListedStaysI
   }
 }
 
+// The user deletes the synced folder Other for good while its server
+// description cannot be read, so the deletion waits, and then makes a
+// directory of their own named Other, with files in it. Once the description
+// reads, the record of the folder's old place is not of that directory: the
+// run writes nothing into it, and the server's folder comes beside it.
+TEST_F(SyncRoad, ADirectoryOfTheUsersOwnWhereASyncedFolderWasIsNotTakenOver) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Other", {{"P2", 48}}}, {"Work", {{"Hut", 60}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string description = server + "/Other/project.ifd";
+  const std::string kept = description + ".kept";
+  std::filesystem::copy_file(description, kept);
+  std::ofstream(description, std::ios::trunc) << "{ damaged";
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen deleted;
+  ASSERT_TRUE(run_program_once(deleted, [&] {
+    VNResult<std::shared_ptr<ProjectFolder>> other = ProjectFolder::open(Path(library + "/Other"), false);
+    return other.ok() && !DeleteFolderLogic::delete_final_dataEntity(other.value());
+  }));
+  ASSERT_FALSE(std::filesystem::exists(library + "/Other")) << ::testing::PrintToString(deleted.errors);
+  std::filesystem::create_directories(library + "/Other/sub");
+  std::ofstream(library + "/Other/report.pdf") << "%PDF-1.4 mine";
+  std::ofstream(library + "/Other/sub/notes.txt") << "mine";
+  const std::vector<std::string> own = {"report.pdf", "sub", "sub/notes.txt"};
+  std::filesystem::rename(kept, description);
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen listed;
+  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
+  EXPECT_EQ(listed.progress, "Finished");
+  EXPECT_TRUE(listed.errors.empty()) << listed.errors.front();
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(library + "/Other"))
+    left.push_back(entry.path().lexically_relative(library + "/Other").string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, own);
+  ASSERT_TRUE(std::filesystem::is_directory(library + "/Other-2"));
+  EXPECT_EQ(bundle_directories(library + "/Other-2").count("P2"), 1u);
+  EXPECT_EQ(bundle_directories(server + "/Other").count("P2"), 1u);
+}
+
 // The user moves a synced photo into another folder with a file manager and
 // puts a copy of another photo at its old place, while another system has
 // moved the photo's server folder into one that cannot be listed. The sync
