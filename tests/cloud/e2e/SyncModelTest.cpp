@@ -842,6 +842,12 @@ const OnceFound kOnceFound[] = {
      "sides and edited here, the photo was at neither recorded place, two records of its id told nothing, and the "
      "run made a conflict copy of the unchanged version",
      3, 24},
+    {Backend::webdav, 20012,
+     "a folder a device's user moved into another while its server description could not be read, and deleted "
+     "with that one; the user then kept files of their own in a directory of the folder's old name: once the "
+     "description read, the record of the old place took the directory for the folder an earlier pull had left "
+     "without its description, and the pull wrote the description into it",
+     3, 48},
 };
 
 class OnceFoundSequence : public Model {
