@@ -848,6 +848,12 @@ const OnceFound kOnceFound[] = {
      "description read, the record of the old place took the directory for the folder an earlier pull had left "
      "without its description, and the pull wrote the description into it",
      3, 48},
+    {Backend::filesystem, 90155,
+     "(a fault of the model) a conflict copy a device's user restored from the deleted entries while the server "
+     "held its id elsewhere, in a folder the run then took back to the server's name: the run gave it an id of its "
+     "own and named it by its place before the run; the model, looking for the copy's word by its place after, "
+     "called it a conflict copy made without a word",
+     3, 48},
 };
 
 class OnceFoundSequence : public Model {

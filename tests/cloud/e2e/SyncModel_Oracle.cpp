@@ -829,10 +829,25 @@ void SyncModel::check_copies(int d, const RunOutcome& outcome, const std::vector
     return std::any_of(user_copies_.begin(), user_copies_.end(),
                        [&](const UserCopy& c) { return c.device == d && holds_identity(dir, c.picture); });
   };
+  // A photo the run named as a copy it gave an id of its own is named by its
+  // place before the run, which its folder may leave in the run: the same
+  // title and picture as that place held, it is no copy the run made.
+  std::set<std::pair<std::string, std::string>> given_by_run;  // title, picture
+  for (const std::string& l : outcome.lines) {
+    const size_t open = l.find(": '"), copy = l.find("' is a copy of '");
+    if (l.rfind("sync-error ", 0) != 0 || open == std::string::npos || copy == std::string::npos || copy < open + 3 ||
+        l.find("in this library; it now syncs as a photo of its own") == std::string::npos)
+      continue;
+    const std::string place = as_listed(l.substr(open + 3, copy - open - 3));
+    for (const nlohmann::json& o : before)
+      if (as_listed(o["path"].get<std::string>()) == place)
+        given_by_run.emplace(o["title"].get<std::string>(), o["files"].value("image.jpg", ""));
+  }
   std::string untold, needless;
   for (const nlohmann::json& b : live_bundles(d)) {
     const std::string id = b["id"];
     if (!is_copy_title(b["title"]) || held.count(id) || given_own_id(b)) continue;
+    if (given_by_run.count({b["title"].get<std::string>(), b["files"].value("image.jpg", "")})) continue;
     if (!told.count(as_listed(b["title"]))) untold += "\n  " + b.dump();
     const std::string source = source_of(b);
     if (const char* side = unchanged_side(source))
