@@ -98,8 +98,12 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
     // These end in a fault the sync still has; each joins the sequences that
-    // once found a fault once it is mended. None stands open now.
-    seeds = {};
+    // once found a fault once it is mended. Filesystem 90585, at 48 steps
+    // (VINDRAL_SYNC_MODEL_STEPS=48): the final runs of a device name a
+    // folder chain of its library too deep to push, after another device
+    // moved part of a deep chain deeper and another system took the chain
+    // off the server; not traced, the sync's or the model's.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{90585} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
