@@ -97,13 +97,19 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   std::vector<uint32_t> seeds =
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
-    // These end in a fault the sync still has; each joins the sequences that
-    // once found a fault once it is mended. Filesystem 90585, at 48 steps
-    // (VINDRAL_SYNC_MODEL_STEPS=48): the final runs of a device name a
-    // folder chain of its library too deep to push, after another device
-    // moved part of a deep chain deeper and another system took the chain
-    // off the server; not traced, the sync's or the model's.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{90585} : std::vector<uint32_t>{};
+    // These end in a fault the sync still has (or the model: not traced
+    // yet); each joins the sequences that once found a fault once it is
+    // mended.
+    // - Filesystem 80865, at 24 steps: a photo's server directory read as a
+    //   plain folder while its annotation was away and another system's
+    //   folder lay in it, pulled so by the devices without the photo; once
+    //   it is a photo again, their folders are pushed beside it, and a
+    //   device ends with an empty folder P1-2.
+    // - Filesystem 90585, at 48 steps (VINDRAL_SYNC_MODEL_STEPS=48): the
+    //   final runs of a device name a folder chain of its library too deep
+    //   to push, after another device moved part of a deep chain deeper and
+    //   another system took the chain off the server.
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{80865, 90585} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
