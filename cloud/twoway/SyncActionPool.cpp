@@ -847,10 +847,14 @@ void SyncActionPool::keep_changed_content_of_deleted_folders(const std::shared_p
     const std::shared_ptr<SyncEntity>& subject = remote_delete ? folder.mRemote : folder.mLocal;
     if (!subject || subject->mType != SyncEntity::kTypeFolder) continue;
     bool changed_inside = false;
+    std::vector<Path> moving_out;  // library folders inside that move out
     for (size_t k = i + 1; k < mActions.size(); ++k) {
       const TwoWaySyncAction& inner = mActions[k];
       const std::shared_ptr<SyncEntity>& side = remote_delete ? inner.mRemote : inner.mLocal;
       if (!strictly_below(side, subject->mPath)) continue;
+      if (local_delete && std::any_of(moving_out.begin(), moving_out.end(),
+                                      [&](const Path& out) { return side->mPath.is_below(out); }))
+        continue;
       // Moved into it on the side that keeps it (a folder of its id), the
       // other side follows it there, which takes the folder too.
       if (inner.mFollow == (remote_delete ? TwoWaySyncAction::Follow::library : TwoWaySyncAction::Follow::server)) {
@@ -860,8 +864,14 @@ void SyncActionPool::keep_changed_content_of_deleted_folders(const std::shared_p
       // Paired with the server elsewhere, or to follow it there, it moves
       // out before the folder goes.
       if (local_delete && (inner.mRemote || (inner.mLocal && inner.mLocal->mType == SyncEntity::kTypeDataBundle &&
-                                             follows_the_server(*inner.mLocal))))
+                                             follows_the_server(*inner.mLocal)))) {
+        // A folder that moves out takes what it holds along, also what the
+        // run makes in it (a conflict copy, say).
+        if (inner.mRemote && inner.mLocal && inner.mLocal->mType == SyncEntity::kTypeFolder && !inner.mSkip &&
+            inner.mErrors.empty() && !inner.mRemote->mPath.is_below(subject->mPath))
+          moving_out.push_back(inner.mLocal->mPath);
         continue;
+      }
       if (is_changed(remote_delete ? inner.mRemoteChange : inner.mLocalChange)) {
         changed_inside = true;
         break;

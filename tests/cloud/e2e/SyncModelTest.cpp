@@ -100,16 +100,11 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
     // These end in a fault the sync still has (or the model: not traced
     // yet); each joins the sequences that once found a fault once it is
     // mended.
-    // - Filesystem 80865, at 24 steps: a photo's server directory read as a
-    //   plain folder while its annotation was away and another system's
-    //   folder lay in it, pulled so by the devices without the photo; once
-    //   it is a photo again, their folders are pushed beside it, and a
-    //   device ends with an empty folder P1-2.
     // - Filesystem 90585, at 48 steps (VINDRAL_SYNC_MODEL_STEPS=48): the
     //   final runs of a device name a folder chain of its library too deep
     //   to push, after another device moved part of a deep chain deeper and
     //   another system took the chain off the server.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{80865, 90585} : std::vector<uint32_t>{};
+    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{90585} : std::vector<uint32_t>{};
   }
   run_seeds(*this, seeds);
 }
@@ -864,6 +859,12 @@ const OnceFound kOnceFound[] = {
      "own and named it by its place before the run; the model, looking for the copy's word by its place after, "
      "called it a conflict copy made without a word",
      3, 48},
+    {Backend::filesystem, 80865,
+     "a folder a device had pulled where a photo's server directory read as a plain folder, with another system's "
+     "folder inside and a conflict copy the device made in that one: once the directory was a photo again and the "
+     "inner folder moved out of it, the copy, which went along, kept the deleted folder, pushed back as P1-2 and "
+     "left empty on the other devices",
+     3},
 };
 
 class OnceFoundSequence : public Model {

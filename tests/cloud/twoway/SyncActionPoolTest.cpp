@@ -455,6 +455,17 @@ TEST(SyncActionPool, AFolderDeletedAsGoneGoesAfterWhatMovesOutOfIt) {
        {item("Site", 10), item("Site/Inner", 10), item("Site/Inner/Deep", 10)},
        "Site|-|DELETE_LOCAL|2",
        {"Site/Inner|F1/Inner|NOP|0|library follows"}},
+      // The library made a copy in the folder inside, which takes it along
+      // as it follows the move out.
+      {"moved on the server with a folder inside that holds a copy the library made",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "fs", 10).folder("Site/Inner", "fi", 10).bundle("Site/Inner/P4", "p4", 10);
+         t.bundle("Site/Inner/P4 copy", "c", 20);
+       },
+       [](SyncTreeBuilder& t) { t.folder("F1", "f1", 10).folder("F1/Inner", "fi", 10).bundle("F1/Inner/P4", "p4", 10); },
+       {item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10)},
+       "Site|-|DELETE_LOCAL|2",
+       {"Site/Inner|F1/Inner|NOP|0|library follows"}},
       // The library renamed Site as F1 while the server's could not be read,
       // and F1 went up as a folder of its own, of Site's id.
       {"renamed in the library, the new name pushed beside the old",

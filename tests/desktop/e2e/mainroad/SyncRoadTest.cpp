@@ -1731,6 +1731,40 @@ TEST_F(SyncRoad, APhotoBroughtBackUnderTheServersNameThenMovedOnBothSidesTakesTh
   }
 }
 
+// Another system renames the folder Site on the server and takes its
+// description away, while the user copies the photo in Site/Inner with a
+// file manager. The run follows Inner to the server's place, and the copy
+// goes along (named as a photo of its own). Site, left with nothing of its
+// own, goes into the deleted entries: it is not pushed back empty.
+TEST_F(SyncRoad, AFolderRenamedOnTheServerWithoutItsDescriptionTakesACopyMadeInsideAlong) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {}}, {"Site/Inner", {{"Hut", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string hut = only_subdirectory(library + "/Site/Inner");
+  ASSERT_FALSE(hut.empty());
+  std::filesystem::rename(server + "/Site", server + "/F1");
+  ASSERT_TRUE(std::filesystem::remove(server + "/F1/project.ifd"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  std::filesystem::copy(library + "/Site/Inner/" + hut, library + "/Site/Inner/" + hut + " copy",
+                        std::filesystem::copy_options::recursive);
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [] { return true; }));
+  EXPECT_EQ(seen.progress, "Finished (1 errors)");
+  EXPECT_EQ(seen.errors.size(), 1u) << ::testing::PrintToString(seen.errors);
+  // The library keeps Site in its deleted entries; the server, nothing of it.
+  VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+  ASSERT_TRUE(site.ok());
+  EXPECT_NE(site.value()->get_deletion_timestamp(), 0);
+  EXPECT_FALSE(std::filesystem::exists(server + "/Site"));
+  for (const std::string& tree : {library, server}) {
+    int photos = 0;  // the photo and its copy, both titled Hut
+    for (const auto& entry : std::filesystem::directory_iterator(tree + "/F1/Inner"))
+      photos += std::filesystem::exists(entry.path() / "annotation.vnm");
+    EXPECT_EQ(photos, 2) << tree;
+  }
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // Another device moved the folder Site into Work on the server while Site's
 // old server directory, its description gone and a loose picture in it,
 // could not be read, and stayed. The photo this library keeps at Site/South,
