@@ -378,6 +378,16 @@ void TwoWaySyncAction::do_pull(SyncActionPool& pool, bool update) {
     const Path local_parent = pool.get_local_path(remote_path.get_parent());
     const Path parent = Path::join(root, local_parent);
     if (refuse_outside(parent)) return;
+    // The server's parent may pair with a library folder that lies deeper
+    // than its own place (the server moved it up, the library has not
+    // followed yet): pulled there, the entry would lie where no scan lists it.
+    if (VNErrorPtr too_deep = SyncEntityTree::depth_error(local_parent / remote_path.get_last_part(), mRemote->mType)) {
+      log_error(kPullTag, Logging::Sync,
+                "pull new " + remote_path.to_string() + " -> failure (too deep in the library)");
+      mErrors.push_back(too_deep);
+      if (!bundle) pool.skip_below_remote_path(remote_path);
+      return;
+    }
     if (!bundle && !mRemote->mHasIFD) {
       pull_new_plain_folder(pool, *storage, parent, root);
       return;

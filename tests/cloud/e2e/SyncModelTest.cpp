@@ -97,14 +97,9 @@ TEST_P(Model, SeededSequencesLoseNothingAndEndInStep) {
   std::vector<uint32_t> seeds =
       GetParam() == Backend::filesystem ? std::vector<uint32_t>{1, 8, 17} : std::vector<uint32_t>{1};
   if (std::getenv("VINDRAL_SYNC_MODEL_OPEN")) {
-    // These end in a fault the sync still has (or the model: not traced
-    // yet); each joins the sequences that once found a fault once it is
-    // mended.
-    // - Filesystem 90585, at 48 steps (VINDRAL_SYNC_MODEL_STEPS=48): the
-    //   final runs of a device name a folder chain of its library too deep
-    //   to push, after another device moved part of a deep chain deeper and
-    //   another system took the chain off the server.
-    seeds = GetParam() == Backend::filesystem ? std::vector<uint32_t>{90585} : std::vector<uint32_t>{};
+    // These end in a fault the sync still has; each joins the sequences that
+    // once found a fault once it is mended. None stands open now.
+    seeds = {};
   }
   run_seeds(*this, seeds);
 }
@@ -865,6 +860,11 @@ const OnceFound kOnceFound[] = {
      "inner folder moved out of it, the copy, which went along, kept the deleted folder, pushed back as P1-2 and "
      "left empty on the other devices",
      3},
+    {Backend::filesystem, 90585,
+     "a device that could not follow another's move of a deep folder up (it lay below a folder of the sync's "
+     "reserved name there) and pulled what the move brought within reach into its own place of the folder, one "
+     "folder deeper than any scan lists, which its final runs named as too deep to push",
+     3, 48},
 };
 
 class OnceFoundSequence : public Model {

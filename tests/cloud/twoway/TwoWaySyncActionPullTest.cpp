@@ -23,6 +23,7 @@
 #include "cloud/sync/SyncStateDatabase.h"
 #include "cloud/sync/SyncerOptions.h"
 #include "cloud/synctree/SyncOwnedNames.h"
+#include "cloud/synctree/VNError_Cloud_FolderTreeTooDeep.h"
 #include "cloud/twoway/SyncActionPool.h"
 #include "cloud/twoway/VNError_Cloud_CannotDownloadFolder.h"
 #include "editcore/document/VNMFile.h"
@@ -614,6 +615,59 @@ TEST_F(PullTest, ADescribedServerFolderLandsOnceAndListed) {
       EXPECT_EQ(pull.mLocal->mPath, Path(c.want));
     }
     counting->fail_download_at = 0;
+    state->remove_items_below(Path());
+  }
+}
+
+// A server folder whose parent pairs with a library folder deeper than its
+// own place (the library has not followed the server's move up yet) lands
+// below that folder, but never deeper than the scans list.
+TEST_F(PullTest, NothingLandsDeeperThanTheLibraryIsListed) {
+  const Path description = library.make_folder("Model", "Model")->get_ifd_path();
+  fs::create_directories((sandbox.server() / "Up" / "Done").to_string());
+  fs::copy_file(description.to_string(), (sandbox.server() / "Up" / "Done" / "project.ifd").to_string());
+  struct Case {
+    int parent_depth;  // of the library folder the server's Up pairs with
+    bool lands;
+  };
+  const Case cases[] = {{SyncEntityTree::kMaxFolderDepth - 1, true}, {SyncEntityTree::kMaxFolderDepth, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parent_depth);
+    std::string up;  // d/d/.../Up
+    SyncTreeBuilder l, r;
+    for (int depth = 1; depth < c.parent_depth; ++depth) {
+      up += "d/";
+      l.folder(up.substr(0, up.size() - 1), "d" + std::to_string(depth), 10);
+    }
+    up += "Up";
+    l.folder(up, "up", 10);
+    fs::create_directories((root() / up).to_string());
+    r.folder("Up", "up", 10).folder("Up/Done", "f-done", 100);
+    SyncStateItem pair;
+    pair.path = pair.local_path = Path(up);
+    pair.remote_path = Path("Up");
+    pair.mod_time = 10;
+    state->set_item(pair);
+    SyncActionPool p;
+    p.create_actions(l.tree(), r.tree(), state, TwoWaySyncerOptions(), CompanyAccessSnapshot());
+    TwoWaySyncAction* pull = nullptr;
+    for (TwoWaySyncAction& a : p.get_actions())
+      if (a.mRemote && a.mRemote->mPath == Path("Up/Done")) pull = &a;
+    ASSERT_TRUE(pull);
+    ASSERT_EQ(pull->mAction, SyncAction::PULL_NEW);
+    std::vector<std::weak_ptr<VNLock>> held;
+    ASSERT_EQ(pull->lock_local(held, p), nullptr);
+    pull->execute(p, r.tree());
+    EXPECT_EQ(fs::exists((root() / up / "Done").to_string()), c.lands);
+    EXPECT_EQ(static_cast<bool>(state->find_item_by_remote_path(Path("Up/Done"))), c.lands);
+    if (c.lands) {
+      EXPECT_TRUE(pull->mErrors.empty()) << pull->mErrors[0]->get_full_message();
+    } else {
+      ASSERT_EQ(pull->mErrors.size(), 1u);
+      EXPECT_TRUE(dynamic_cast<const VNError_Cloud_FolderTreeTooDeep*>(pull->mErrors[0].get()))
+          << pull->mErrors[0]->get_full_message();
+    }
+    fs::remove_all((root() / "d").to_string());
     state->remove_items_below(Path());
   }
 }

@@ -1765,6 +1765,38 @@ TEST_F(SyncRoad, AFolderRenamedOnTheServerWithoutItsDescriptionTakesACopyMadeIns
   EXPECT_EQ(check_trees({server}), "");
 }
 
+// A folder 256 deep that the library cannot follow up to the top, where
+// another system moved it on the server (the user gave a folder above it a
+// name the sync keeps for itself): a folder added in it there is not pulled
+// into the library's place of it, where no scan would list it again.
+TEST_F(SyncRoad, AFolderIsNotPulledDeeperThanTheSyncFollows) {
+  const std::string library = path("library");
+  FolderPhotos chain;  // d, d/d, ... 255 deep, and Up inside
+  std::string at;
+  for (int depth = 1; depth < 256; ++depth) {
+    at += at.empty() ? "d" : "/d";
+    chain.push_back({at, {}});
+  }
+  chain.push_back({at + "/Up", {}});
+  const std::string server = first_folder_sync(library, chain);
+  ASSERT_FALSE(server.empty());
+  std::filesystem::rename(library + "/d/d", library + "/d/incomplete.upload-x");
+  std::filesystem::rename(server + "/" + at + "/Up", server + "/Up");
+  ASSERT_TRUE(ProjectFolder::create(Path(server) / "Up/Done", "Done").ok());
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [] { return true; }));
+  const std::string kept_up = "d/incomplete.upload-x" + at.substr(3) + "/Up";
+  EXPECT_EQ(seen.errors, (std::vector<std::string>{
+                             "d/d (No action) :\nThe name 'incomplete.upload-x' is reserved for the cloud sync; rename "
+                             "the entry to sync it.",
+                             "Done (Download new) :\nThe folder '" + kept_up +
+                                 "' holds the folder 'Done', which lies more than 256 folders deep; the folder is not "
+                                 "synced."}));
+  EXPECT_FALSE(std::filesystem::exists(library + "/" + kept_up + "/Done"));
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Up/Done"));
+}
+
 // Another device moved the folder Site into Work on the server while Site's
 // old server directory, its description gone and a loose picture in it,
 // could not be read, and stayed. The photo this library keeps at Site/South,
