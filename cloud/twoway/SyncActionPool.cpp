@@ -90,6 +90,19 @@ bool carried_out(const std::vector<TwoWaySyncAction>& actions, const TwoWaySyncA
   });
 }
 
+// Whether a folder pair inside folder, which the run deletes on one side,
+// leaves it there for its place on the other side, with all it holds (also
+// what the run makes in it, a conflict copy say): the library's folder
+// follows the server's (a delete in the library), or the server's the
+// library's (a delete on the server).
+bool folder_moves_out(const TwoWaySyncAction& inner, const Path& folder, bool remote_delete) {
+  if (!inner.mLocal || !inner.mRemote || inner.mLocal->mType != SyncEntity::kTypeFolder || inner.mSkip ||
+      !inner.mErrors.empty())
+    return false;
+  const SyncEntity& kept = remote_delete ? *inner.mLocal : *inner.mRemote;
+  return !kept.mPath.is_below(folder) && (!remote_delete || inner.mFollow == TwoWaySyncAction::Follow::server);
+}
+
 // The server path of a photo inside the library folder that the plan pairs
 // with the server's entry of its id at another place, where this run leaves
 // the pair out (below a folder that cannot be read, or one the library
@@ -847,13 +860,12 @@ void SyncActionPool::keep_changed_content_of_deleted_folders(const std::shared_p
     const std::shared_ptr<SyncEntity>& subject = remote_delete ? folder.mRemote : folder.mLocal;
     if (!subject || subject->mType != SyncEntity::kTypeFolder) continue;
     bool changed_inside = false;
-    std::vector<Path> moving_out;  // library folders inside that move out
+    std::vector<Path> moving_out;  // folders inside that move out, on the deleted side
     for (size_t k = i + 1; k < mActions.size(); ++k) {
       const TwoWaySyncAction& inner = mActions[k];
       const std::shared_ptr<SyncEntity>& side = remote_delete ? inner.mRemote : inner.mLocal;
       if (!strictly_below(side, subject->mPath)) continue;
-      if (local_delete && std::any_of(moving_out.begin(), moving_out.end(),
-                                      [&](const Path& out) { return side->mPath.is_below(out); }))
+      if (std::any_of(moving_out.begin(), moving_out.end(), [&](const Path& out) { return side->mPath.is_below(out); }))
         continue;
       // Moved into it on the side that keeps it (a folder of its id), the
       // other side follows it there, which takes the folder too.
@@ -861,17 +873,12 @@ void SyncActionPool::keep_changed_content_of_deleted_folders(const std::shared_p
         changed_inside = true;
         break;
       }
+      if (folder_moves_out(inner, subject->mPath, remote_delete)) moving_out.push_back(side->mPath);
       // Paired with the server elsewhere, or to follow it there, it moves
       // out before the folder goes.
       if (local_delete && (inner.mRemote || (inner.mLocal && inner.mLocal->mType == SyncEntity::kTypeDataBundle &&
-                                             follows_the_server(*inner.mLocal)))) {
-        // A folder that moves out takes what it holds along, also what the
-        // run makes in it (a conflict copy, say).
-        if (inner.mRemote && inner.mLocal && inner.mLocal->mType == SyncEntity::kTypeFolder && !inner.mSkip &&
-            inner.mErrors.empty() && !inner.mRemote->mPath.is_below(subject->mPath))
-          moving_out.push_back(inner.mLocal->mPath);
+                                             follows_the_server(*inner.mLocal))))
         continue;
-      }
       if (is_changed(remote_delete ? inner.mRemoteChange : inner.mLocalChange)) {
         changed_inside = true;
         break;

@@ -466,6 +466,20 @@ TEST(SyncActionPool, AFolderDeletedAsGoneGoesAfterWhatMovesOutOfIt) {
        {item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10)},
        "Site|-|DELETE_LOCAL|2",
        {"Site/Inner|F1/Inner|NOP|0|library follows"}},
+      // The mirror: the library's user moved Inner out and deleted Site,
+      // while another library added a photo in Inner, which the server's
+      // move of Inner takes along.
+      {"deleted in the library after a folder inside moved out, the server added in that one",
+       [](SyncTreeBuilder& t) {
+         t.folder("Other", "fo", 10).folder("Other/Inner", "fi", 10).bundle("Other/Inner/P4", "p4", 10);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Other", "fo", 10).folder("Site", "fs", 10).folder("Site/Inner", "fi", 10);
+         t.bundle("Site/Inner/P4", "p4", 10).bundle("Site/Inner/New", "n", 20);
+       },
+       {item("Other", 10), item("Site", 10), item("Site/Inner", 10), item("Site/Inner/P4", 10)},
+       "-|Site|DELETE_REMOTE|2",
+       {"Other/Inner|Site/Inner|NOP|0|server follows"}},
       // The library renamed Site as F1 while the server's could not be read,
       // and F1 went up as a folder of its own, of Site's id.
       {"renamed in the library, the new name pushed beside the old",

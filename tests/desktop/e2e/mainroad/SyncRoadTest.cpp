@@ -1765,6 +1765,48 @@ TEST_F(SyncRoad, AFolderRenamedOnTheServerWithoutItsDescriptionTakesACopyMadeIns
   EXPECT_EQ(check_trees({server}), "");
 }
 
+// The mirror: the user moves the folder Site/Inner into Other and deletes
+// Site, while another computer adds a photo in Inner on the server. The
+// server's Inner follows the move, with the new photo: Site does not come
+// back for it.
+TEST_F(SyncRoad, AFolderDeletedAfterAFolderInsideMovedOutStaysDeletedForWhatTheServerAddedInThatOne) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {}}, {"Site/Inner", {{"Hut", 48}}}, {"Other", {}}});
+  ASSERT_FALSE(server.empty());
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [&] {
+    // The other computer's photo, made away from this library.
+    std::filesystem::create_directories(path("elsewhere"));
+    VNResult<std::shared_ptr<ProjectFolder>> spare = ProjectFolder::create(Path(path("elsewhere")) / "Spare", "Spare");
+    if (!spare.ok() || !import_wall(spare.value(), path("elsewhere"), 48, "Barn")) return false;
+    const std::string barn = only_subdirectory(path("elsewhere/Spare"));
+    std::filesystem::copy(path("elsewhere/Spare/" + barn), server + "/Site/Inner/" + barn,
+                          std::filesystem::copy_options::recursive);
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+    VNResult<std::shared_ptr<DataEntity>> inner = DataEntity::open_entity(library + "/Site/Inner", 0);
+    if (!inner.ok()) return false;
+    MoveEntityLogic move;
+    move.set_up(inner.value(), library + "/Other");
+    if (move.do_move()) return false;
+    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+    return site.ok() && !DeleteFolderLogic::mark_delete_dataEntity(site.value());
+  }));
+  EXPECT_EQ(seen.progress, "Finished");
+  EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+  EXPECT_FALSE(std::filesystem::exists(server + "/Site"));
+  VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+  ASSERT_TRUE(site.ok());
+  EXPECT_NE(site.value()->get_deletion_timestamp(), 0);
+  for (const std::string& tree : {library, server}) {
+    std::set<std::string> titles;
+    for (const auto& entry : std::filesystem::directory_iterator(tree + "/Other/Inner"))
+      if (VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(entry.path().string()); bundle.ok())
+        titles.insert(bundle.value()->get_title());
+    EXPECT_EQ(titles, (std::set<std::string>{"Barn", "Hut"})) << tree;
+  }
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // A folder 256 deep that the library cannot follow up to the top, where
 // another system moved it on the server (the user gave a folder above it a
 // name the sync keeps for itself): a folder added in it there is not pulled
