@@ -221,6 +221,9 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_DeletionAwaitsMoveInLibrary",
      "'{0}' is no longer where it was in the library, but a photo in it now stands in the library at '{1}', which "
      "is not synced; '{0}' is kept until the photo can be moved there."},
+    {"Cloud_FolderDeletionAwaitsMoveInLibrary",
+     "'{0}' is no longer where it was in the library, but a folder in it now stands in the library at '{1}', which "
+     "is not synced; '{0}' is kept until the folder can be moved there."},
     {"Cloud_CopyGivenNewId", "'{0}' is a copy of '{1}' in this library; it now syncs as a photo of its own."},
     {"Cloud_PushHeldBack",
      "'{0}' is not pushed: the server holds the same photo at '{1}', which is not synced; '{0}' is kept here until then."},

@@ -981,6 +981,13 @@ std::optional<Path> SyncActionPool::photo_left_inside(const Path& folder) const 
   return ::photo_left_inside(mActions, folder);
 }
 
+const TwoWaySyncAction* SyncActionPool::pair_left_inside_server_folder(const Path& folder) const {
+  for (const TwoWaySyncAction& action : mActions)
+    if (strictly_below(action.mRemote, folder) && action.mLocal && !action.mLocal->mPath.is_below_or_equal(folder))
+      return &action;
+  return nullptr;
+}
+
 void SyncActionPool::skip_below_remote_path(const Path& path) { skip_below(&TwoWaySyncAction::mRemote, path); }
 
 void SyncActionPool::skip_below_local_path(const Path& path) { skip_below(&TwoWaySyncAction::mLocal, path); }

@@ -77,6 +77,10 @@ class SyncActionPool {
   // The server path of a photo inside the library folder whose move out of
   // it the plan leaves out, or this run did not make; empty when none.
   std::optional<Path> photo_left_inside(const Path& folder) const;
+  // A pair whose server entry still lies strictly below the server folder
+  // while its library entry stands elsewhere: a move out of the folder this
+  // run did not make (its rename failed); null when none.
+  const TwoWaySyncAction* pair_left_inside_server_folder(const Path& folder) const;
   // Skips the records whose remote (local) entity lies strictly below path.
   void skip_below_remote_path(const Path& path);
   void skip_below_local_path(const Path& path);

@@ -134,6 +134,15 @@ void TwoWaySyncAction::do_delete_remote(SyncActionPool& pool, SyncEntityTree& re
   const Path path = mRemote->mPath.get_parent() / mRemote->mPath.get_last_part();
   const std::string line = "delete remote entity " + path.to_string();
   log_info(kActionTag, Logging::Sync, line);
+  // A move out of the folder that the run did not make (its rename failed)
+  // would go with it, and what only the server holds in the moved entry.
+  if (mRemote->mType == SyncEntity::kTypeFolder)
+    if (const TwoWaySyncAction* left = pool.pair_left_inside_server_folder(mRemote->mPath)) {
+      log_info(kActionTag, Logging::Sync, line + " -> kept for " + left->mLocal->mPath.to_string());
+      mErrors.push_back(std::make_shared<VNError_Cloud_DeletionAwaitsMove>(
+          path.to_string(), left->mLocal->mPath.to_string(), false, left->mLocal->mType == SyncEntity::kTypeFolder));
+      return;
+    }
   // A backend may delete member by member and stop half way; under this
   // name what is left is an unfinished upload that every client removes.
   const Path doomed = path.get_parent() / (std::string(kIncompleteUploadPrefix) + path.get_last_part() + "-" +

@@ -13,8 +13,13 @@
 class VNError_Cloud_DeletionAwaitsMove : public VNError_Cloud_DeletionHeldBack {
  public:
   // folder: the folder's path; photo: the path of the photo from it on the
-  // side the folder went from; on_server: that side is the server's.
-  VNError_Cloud_DeletionAwaitsMove(std::string folder, std::string photo, bool on_server)
-      : VNError_Cloud_DeletionHeldBack(std::move(folder), std::move(photo), on_server, false) {}
+  // side the folder went from; on_server: that side is the server's;
+  // inner_folder: what waits is a folder inside, not a photo.
+  VNError_Cloud_DeletionAwaitsMove(std::string folder, std::string photo, bool on_server, bool inner_folder = false)
+      : VNError_Cloud_DeletionHeldBack(std::move(folder), std::move(photo), on_server, false),
+        inner_folder_(inner_folder) {}
   std::string get_message() const override;
+
+ private:
+  bool inner_folder_;
 };

@@ -237,11 +237,15 @@ TEST_F(DeletesTest, AServerDeleteRenamesFirstAndLeavesNoHalfEntry) {
     bool errors;
     std::vector<std::string> server_after;  // names in the data directory ("incomplete" for the renamed one)
     bool state_and_tree_kept;
+    // The library moved the folder F/Moved out into Other before it deleted
+    // F, and the server's move of it was not made.
+    bool moved_out_inside = false;
   };
   const Case cases[] = {
       {"deleted", 0, 0, false, {"Other"}, false},
       {"rename fails", 1, 0, true, {"F", "Other"}, true},
       {"delete cut after the rename", 0, 1, true, {"Other", "incomplete"}, false},
+      {"a folder moved out of it, its move on the server not made", 0, 0, true, {"F", "Other"}, true, true},
   };
   for (const Case& c : cases) {
     fs::remove_all(sandbox.server().to_string());
@@ -253,6 +257,11 @@ TEST_F(DeletesTest, AServerDeleteRenamesFirstAndLeavesNoHalfEntry) {
     l.folder("Other", "o", 10);
     state->set_item(state_item("F", 10));
     state->set_item(state_item("F/B", 10));
+    if (c.moved_out_inside) {
+      r.folder("F/Moved", "m", 10);
+      l.folder("Other/Moved", "m", 10);
+      state->set_item(state_item("F/Moved", 10));
+    }
     SyncActionPool p;
     TwoWaySyncerOptions options;
     p.create_actions(l.tree(), r.tree(), state, options, CompanyAccessSnapshot());
@@ -270,7 +279,13 @@ TEST_F(DeletesTest, AServerDeleteRenamesFirstAndLeavesNoHalfEntry) {
     counting->fail_delete_folder_at = c.fail_delete;
     folder->do_delete_remote(p, r.tree());
     EXPECT_EQ(!folder->mErrors.empty(), c.errors) << c.name;
-    EXPECT_TRUE(inner->mSkip) << c.name;
+    EXPECT_EQ(inner->mSkip, !c.moved_out_inside) << c.name;
+    if (c.moved_out_inside) {
+      ASSERT_EQ(folder->mErrors.size(), 1u);
+      EXPECT_EQ(folder->mErrors[0]->get_message(),
+                "'F' is no longer where it was in the library, but a folder in it now stands in the library at "
+                "'Other/Moved', which is not synced; 'F' is kept until the folder can be moved there.");
+    }
     std::vector<std::string> after;
     for (const std::string& name : names_in(sandbox.server()))
       after.push_back(name.rfind("incomplete.upload-F-", 0) == 0 && name.size() == 28 ? "incomplete" : name);

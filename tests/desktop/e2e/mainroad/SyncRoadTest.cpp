@@ -1768,13 +1768,24 @@ TEST_F(SyncRoad, AFolderRenamedOnTheServerWithoutItsDescriptionTakesACopyMadeIns
 // The mirror: the user moves the folder Site/Inner into Other and deletes
 // Site, while another computer adds a photo in Inner on the server. The
 // server's Inner follows the move, with the new photo: Site does not come
-// back for it.
+// back for it. Where that move fails (the server refuses the rename once),
+// Site waits on the server, named, and goes at the next run.
 TEST_F(SyncRoad, AFolderDeletedAfterAFolderInsideMovedOutStaysDeletedForWhatTheServerAddedInThatOne) {
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {}}, {"Site/Inner", {{"Hut", 48}}}, {"Other", {}}});
   ASSERT_FALSE(server.empty());
-  Seen seen;
-  ASSERT_TRUE(run_program_once(seen, [&] {
+  SysCalls refusing = SysCalls::real();
+  refusing.rename_noreplace = [real = refusing.rename_noreplace, inner = server + "/Site/Inner"](const char* from,
+                                                                                                const char* to) {
+    if (inner == from) {
+      errno = EIO;
+      return -1;
+    }
+    return real(from, to);
+  };
+  std::optional<SysCalls::Scoped> refused(std::in_place, refusing);
+  Seen held;
+  ASSERT_TRUE(run_program_once(held, [&] {
     // The other computer's photo, made away from this library.
     std::filesystem::create_directories(path("elsewhere"));
     VNResult<std::shared_ptr<ProjectFolder>> spare = ProjectFolder::create(Path(path("elsewhere")) / "Spare", "Spare");
@@ -1791,6 +1802,17 @@ TEST_F(SyncRoad, AFolderDeletedAfterAFolderInsideMovedOutStaysDeletedForWhatTheS
     VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
     return site.ok() && !DeleteFolderLogic::mark_delete_dataEntity(site.value());
   }));
+  refused.reset();
+  const std::string waits = "'Site' is no longer where it was in the library, but a folder in it now stands in the "
+                            "library at 'Other/Inner', which is not synced; 'Site' is kept until the folder can be "
+                            "moved there.";
+  EXPECT_NE(std::find_if(held.errors.begin(), held.errors.end(),
+                         [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+            held.errors.end())
+      << ::testing::PrintToString(held.errors);
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Site/Inner"));
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [] { return true; }));
   EXPECT_EQ(seen.progress, "Finished");
   EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
   EXPECT_FALSE(std::filesystem::exists(server + "/Site"));
