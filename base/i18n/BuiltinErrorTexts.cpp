@@ -224,6 +224,9 @@ const ErrorText kErrorTexts[] = {
     {"Cloud_FolderDeletionAwaitsMoveInLibrary",
      "'{0}' is no longer where it was in the library, but a folder in it now stands in the library at '{1}', which "
      "is not synced; '{0}' is kept until the folder can be moved there."},
+    {"Cloud_BundleDeletionAwaitsPhoto",
+     "'{0}' is not deleted on the server: its directory there holds '{1}', which may be another photo moved into "
+     "it; '{0}' stays on the server until that is moved out."},
     {"Cloud_CopyGivenNewId", "'{0}' is a copy of '{1}' in this library; it now syncs as a photo of its own."},
     {"Cloud_PushHeldBack",
      "'{0}' is not pushed: the server holds the same photo at '{1}', which is not synced; '{0}' is kept here until then."},

@@ -13,6 +13,7 @@
 #include "cloud/synctree/SyncOwnedNames.h"
 #include "cloud/synctree/VNError_Cloud_FolderInBundle.h"
 #include "cloud/twoway/TwoWaySyncAction.h"
+#include "cloud/twoway/VNError_Cloud_BundleDeletionAwaitsPhoto.h"
 #include "cloud/twoway/VNError_Cloud_DeletionHeldBack.h"
 #include "editcore/document/VNMFile.h"
 #include "library/storage/DataBundle.h"
@@ -130,7 +131,33 @@ std::optional<DeletionProof::HeldBack> DeletionProof::check(const TwoWaySyncActi
     if (item) return check_side(*action.mLocal, *item, true);
   } else if (action.mAction == SyncAction::DELETE_REMOTE && action.mRemote && !action.mLocal) {
     const std::optional<SyncStateItem> item = state_->find_item_by_remote_path(action.mRemote->mPath);
-    if (item) return check_side(*action.mRemote, *item, false);
+    if (item)
+      if (std::optional<HeldBack> held = check_side(*action.mRemote, *item, false)) return held;
+    if (const std::optional<Path> inner = photo_moved_into(*action.mRemote)) {
+      HeldBack back;
+      back.error = std::make_shared<VNError_Cloud_BundleDeletionAwaitsPhoto>(action.mRemote->mPath.to_string(),
+                                                                            inner->to_string());
+      return back;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Path> DeletionProof::photo_moved_into(const SyncEntity& bundle) const {
+  if (bundle.mType != SyncEntity::kTypeDataBundle) return std::nullopt;
+  // Its subfolders with a picture, and those that cannot be listed.
+  std::vector<std::shared_ptr<SyncEntity>> dark;
+  for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_)
+    if (suspect->mPath.is_below(bundle.mPath)) dark.push_back(suspect);
+  if (dark.empty() && subfolders_of(bundle).empty()) return std::nullopt;
+  // A synced photo gone from its server place, which the library still holds.
+  for (const SyncStateItem& item : state_->get_items()) {
+    if (item.remote_path.empty() || holds_recorded(remote_, item.remote_path, item)) continue;
+    const std::shared_ptr<SyncEntity> entry = local_.find_entry(item.path);
+    if (!entry || entry->mType != SyncEntity::kTypeDataBundle) continue;
+    if (const std::optional<Path> subfolder = moved_into(bundle, *entry, item, true)) return subfolder;
+    for (const std::shared_ptr<SyncEntity>& suspect : dark)
+      if (could_be(*suspect, *entry, item, true)) return suspect->mPath;
   }
   return std::nullopt;
 }

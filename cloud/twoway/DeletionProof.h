@@ -113,6 +113,10 @@ class DeletionProof {
   // place: an error entity of that side, or on the server a subfolder with
   // a picture in a readable bundle (a photo moved in that lost its annotation).
   std::optional<Path> holder_of_gone(const SyncEntity& entry, const SyncStateItem& item, bool on_server) const;
+  // The subfolder of the server bundle that may be another photo moved in
+  // whose annotation went: one gone from its server place that the library
+  // still holds. Deleted with the bundle, that photo would be lost.
+  std::optional<Path> photo_moved_into(const SyncEntity& bundle) const;
   // Whether an annotation (for a folder entry: a description) of entry's id
   // lies in the server folder top or at any depth below it, as far as the
   // listings go: the entry moved in, however it was renamed; or one whose id

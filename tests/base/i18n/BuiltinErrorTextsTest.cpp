@@ -98,10 +98,10 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   // a reply) and the audio output's among them, the sync's name a server cannot store, its server that
   // nests without end, the server folders it leaves out for their files or their place, a server bundle
   // holding another photo or folder moved into it, the deletions
-  // (three of them, one on each side waiting for a photo's move, one for a folder's) and changes of kind it holds
-  // back, the copies it gives an id of their own in the library and on the
+  // (four of them: one on each side waiting for a photo's move, one for a folder's, one for a photo moved into
+  // a bundle) and changes of kind it holds back, the copies it gives an id of their own in the library and on the
   // server, the push and the pull it holds back, and the folder archive's refused entries.
-  EXPECT_EQ(count, 305);
+  EXPECT_EQ(count, 306);
   EXPECT_EQ(short_forms, 21);
 }
 

@@ -865,6 +865,11 @@ const OnceFound kOnceFound[] = {
      "reserved name there) and pulled what the move brought within reach into its own place of the folder, one "
      "folder deeper than any scan lists, which its final runs named as too deep to push",
      3, 48},
+    {Backend::filesystem, 90709,
+     "a photo another system moved into another photo's server directory and took the annotation of, while a "
+     "device's user deleted that photo: the run deleted the directory whole, the moved photo with it, and every "
+     "device then moved it into its deleted entries",
+     3, 48},
 };
 
 class OnceFoundSequence : public Model {

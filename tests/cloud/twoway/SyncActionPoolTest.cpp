@@ -1208,6 +1208,16 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"Site/Holder/Moved/image.jpg"}},
       {"a readable bundle, a subfolder new since holding nothing of the photo", pictured_holder(false),
        pictured_holder(true), {}, {"||NOP|2", "Site|Site|NOP|0", "Site/Holder|Site/Holder|NOP|0", "Site/One|-|DELETE_LOCAL|2"}, "", {item("Site/Holder", 10)}, {"Site/Holder/Moved/thumb.jpg"}},
+      // Deleted in the library, such a bundle would take the photo along on
+      // the server: it stays there until the photo is moved out.
+      {"a readable bundle the library deleted, a photo without its annotation moved into it since", site,
+       pictured_holder(true), {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|2|skip", "-|Site/Holder|NOP|2|skip"}, "Site/Holder/Moved",
+       {item("Site/Holder", 10)}, {"Site/Holder/Moved/image.jpg"}},
+      {"a readable bundle the library deleted, a subfolder new since holding nothing of the photo", site,
+       pictured_holder(true), {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|DELETE_LOCAL|2", "-|Site/Holder|DELETE_REMOTE|2"}, "",
+       {item("Site/Holder", 10)}, {"Site/Holder/Moved/thumb.jpg"}},
       // A change of kind at one place is a deletion only with another id.
       {"a folder of the bundle's own id at its place", site,
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).folder("Site/One", "b1", 20); }, {},
