@@ -1539,6 +1539,41 @@ TEST_F(SyncRoad, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
   EXPECT_FALSE(std::filesystem::is_empty(moved));
 }
 
+// The same move, while the user deletes South here: deleted whole on the
+// server, South's directory would take North's picture along, and North
+// would go on every device. South stays on the server, named, run after run.
+TEST_F(SyncRoad, APhotoDeletedHereStaysOnTheServerWhileAnotherMayHaveMovedIntoIt) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
+  ASSERT_FALSE(server.empty());
+  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
+  ASSERT_EQ(dirs.size(), 2u);
+  const std::string north = dirs["North"], south = dirs["South"];
+  const std::string moved = server + "/Site/" + south + "/Moved6";
+  std::filesystem::rename(server + "/Site/" + north, moved);
+  ASSERT_TRUE(std::filesystem::remove(moved + "/annotation.vnm"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  const std::string waits = "'Site/" + south + "' is not deleted on the server: its directory there holds 'Site/" +
+                            south + "/Moved6', which may be another photo moved into it; 'Site/" + south +
+                            "' stays on the server until that is moved out.";
+  for (int run = 0; run < 2; ++run) {
+    Seen seen;
+    ASSERT_TRUE(run_program_once(seen, [&] {
+      if (run > 0) return true;
+      VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + south);
+      return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+    }));
+    EXPECT_NE(std::find_if(seen.errors.begin(), seen.errors.end(),
+                           [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+              seen.errors.end())
+        << run << " " << ::testing::PrintToString(seen.errors);
+    VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Site/" + north);
+    ASSERT_TRUE(kept.ok()) << run;
+    EXPECT_EQ(kept.value()->get_deletion_timestamp(), 0) << run;
+    EXPECT_TRUE(std::filesystem::exists(moved + "/image.jpg")) << run;
+  }
+}
+
 // A photo the user moved into another folder and edited, which another
 // system renamed on the server meanwhile: at neither recorded place, it is
 // still the one photo, changed here only. The run takes the edit to the
