@@ -109,6 +109,7 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
     std::set<std::string> on_server;                // the ids the server holds readable
     std::map<std::string, int64_t> latest_at;       // the latest sync of each server place a record names
     std::map<std::string, int64_t> latest_of_id;    // of each id among the library's recorded bundles
+    std::map<std::string, int64_t> latest_read_of_id;  // of those whose server place reads with the id
   };
   std::optional<Tables> tables;
   const auto made = [&]() -> Tables& {
@@ -126,6 +127,11 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
         if (const std::optional<SyncStateItem> item = state.find_item_by_path(entity->mPath)) {
           int64_t& latest = tables->latest_of_id[entity->mId];
           latest = std::max(latest, item->last_sync);
+          const std::shared_ptr<SyncEntity> there = remote.find_entry(item->remote_path);
+          if (there && !there->mListError && there->mId == entity->mId) {
+            int64_t& read = tables->latest_read_of_id[entity->mId];
+            read = std::max(read, item->last_sync);
+          }
         }
     return *tables;
   };
@@ -145,9 +151,12 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
     // device moved it, pulled at its new place, then restored).
     if (!t.on_server.count(entity.mId)) return item->last_sync >= t.latest_of_id[entity.mId];
     // What stands at the record's server place, or above it, and cannot be
-    // read may still be it, unless its listing shows nothing on the way there.
+    // read may still be it, unless its listing shows nothing on the way
+    // there, or a later record finds the photo readable at its own place
+    // (deleted here while another device moved it, pulled there, then restored).
     for (Path at = item->remote_path;; at = at.get_parent()) {
       const std::shared_ptr<SyncEntity> there = remote.find_entry(at);
+      if (there && there->mListError && t.latest_read_of_id[entity.mId] > item->last_sync) return false;
       if (there && there->mListError) return at == item->remote_path || may_hold(*there, item->remote_path);
       if (there && at == item->remote_path) return there->mId.empty() || there->mId == entity.mId;
       if (there || at.empty()) return false;

@@ -11,7 +11,8 @@
 // nowhere, one synced before another of the id. A server entry that
 // cannot be read, at the record's place or above it, may still be the
 // photo, unless it is a torn bundle whose listing shows no folder on the
-// way there (a folder renamed away from its loose picture).
+// way there (a folder renamed away from its loose picture), or a later
+// record of the id finds it readable at its own server place.
 #include <functional>
 #include <memory>
 #include <utility>

@@ -870,6 +870,11 @@ const OnceFound kOnceFound[] = {
      "device's user deleted that photo: the run deleted the directory whole, the moved photo with it, and every "
      "device then moved it into its deleted entries",
      3, 48},
+    {Backend::filesystem, 90606,
+     "a photo a device's user deleted while the server moved its folder into another and took the folder's "
+     "description, which the run pulled at its moved place; the user then restored it, and the next run, unable "
+     "to read the description of the old place's folder, held the photo's id twice",
+     3, 48},
 };
 
 class OnceFoundSequence : public Model {

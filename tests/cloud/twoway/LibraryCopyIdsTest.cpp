@@ -90,6 +90,14 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
          t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).unreadable("Work");
        },
        {"Other", "Other/Hut", "Work", "Work/Hut"}, {}},
+      // Deleted here while another device moved it, pulled at its new place
+      // and restored, while the folder of its old server place cannot be
+      // read: the photo reads at the place synced later.
+      {"restored beside the photo pulled at its moved place, the old server folder unreadable", other_and_work,
+       [](SyncTreeBuilder& t) {
+         t.folder("Other", "o", 5).bundle("Other/Hut", "h", 5).folder("Work", "w", 5).unreadable("Work");
+       },
+       {"Other", "Work", "Work/Hut"}, {"Work/Hut|Other/Hut"}, {pulled_beside("Other/Hut", "Other/Hut")}},
       // Another device renamed the folder, whose old server directory kept
       // only a loose picture: its listing shows the photo is not there.
       {"the record's server folder cannot be read and lists no folder of the photo's name", other_and_work,

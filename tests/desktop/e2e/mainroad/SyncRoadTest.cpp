@@ -1462,8 +1462,12 @@ TEST_F(SyncRoad, AFolderMovedWhoseNamesNewFoldersTookFollowsTheMoveWithAnEditMad
 // Work to F8 and retitles Hut; the old server directory Work keeps only a
 // loose picture. The run brings Hut back at F8. The user then restores
 // Work/Hut from the deleted entries: the next run names it a copy and gives
-// it an id of its own, so the library holds no photo twice.
-TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn) {
+// it an id of its own, so the library holds no photo twice. So it does where
+// the old server directory Work then holds a description that cannot be
+// read: Hut reads at F8, the place synced later.
+class SyncRoadRestored : public SyncRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncRoadRestored, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn) {
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Work", {{"Hut", 48}}}});
   ASSERT_FALSE(server.empty());
@@ -1486,6 +1490,12 @@ TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn
     return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
   }));
   ASSERT_TRUE(std::filesystem::exists(library + "/F8/" + hut)) << ::testing::PrintToString(pulled.errors);
+  if (GetParam()) {
+    // Work now holds a description that cannot be read, which could hold Hut.
+    ASSERT_TRUE(std::filesystem::remove(server + "/Work/loose3.jpg"));
+    std::ofstream(server + "/Work/project.ifd") << "{ damaged";
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  }
   Seen restored;
   ASSERT_TRUE(run_program_once(restored, [&] {
     auto* browser = MainWindow::get_instance()->findChild<FileBrowserWidget*>();
@@ -1507,6 +1517,11 @@ TEST_F(SyncRoad, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhotoOfItsOwn
       titles.push_back(bundle.value()->get_title());
   EXPECT_EQ(titles, (std::vector<std::string>{"T5", "Hut"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(OldServerFolder, SyncRoadRestored, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "DamagedDescription" : "LoosePicture";
+                         });
 
 // Another system moves the photo North into the server directory of the
 // photo South and takes its annotation away there. South still reads, and
