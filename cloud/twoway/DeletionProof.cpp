@@ -373,6 +373,21 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
     for (const SyncEntityFile& file : pushed.mFiles)
       if (is_picture(file) && holds_file(*suspect, file.mFilename, true)) return place;
   }
+  // A synced bundle whose annotation is away reads as a bare folder at its
+  // server place; its record still tells its id, and its picture stays there.
+  if (!bare_records_) {
+    bare_records_.emplace();
+    for (const SyncStateItem& item : state_->get_items()) {
+      if (item.id.empty() || item.remote_path.empty() || local_.find_entry(item.path)) continue;
+      const std::shared_ptr<SyncEntity> there = remote_.find_entry(item.remote_path);
+      if (there && there->mType == SyncEntity::kTypeFolder && !there->mHasIFD && there->mId.empty())
+        bare_records_->emplace(item.id, there);
+    }
+  }
+  const auto [bare, bare_end] = bare_records_->equal_range(pushed.mId);
+  for (auto at = bare; at != bare_end; ++at)
+    for (const SyncEntityFile& file : pushed.mFiles)
+      if (is_picture(file) && holds_file(*at->second, file.mFilename, true)) return at->second->mPath;
   // Nothing at or below a folder that cannot be listed is known (the photo's
   // own server directory, say), but a move keeps the name.
   if (!hidden_records_) {

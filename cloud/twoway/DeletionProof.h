@@ -87,6 +87,7 @@ class DeletionProof {
   // now, and which holds a file of the name of one of the bundle's pictures
   // (or reads as a folder now with such a picture loose in it), or lies at
   // or below a folder that cannot be listed under the bundle's name, or
+  // reads as a bare folder with such a picture under the bundle's id, or
   // whose server place is gone from the server without proof (under the
   // bundle's name, or by its id when that record's bundle is among the
   // deleted entries here: a copy of it): then the entry that holds that
@@ -181,6 +182,9 @@ class DeletionProof {
   // Name -> server path of the records whose library place is empty and
   // whose server place lies below a folder that cannot be listed; made once.
   mutable std::optional<std::multimap<std::string, Path>> hidden_records_;
+  // Id -> the server entry of each record whose library place is empty and
+  // whose server place reads as a bare folder (no description, no id); made once.
+  mutable std::optional<std::multimap<std::string, std::shared_ptr<SyncEntity>>> bare_records_;
   // Name -> the records whose library place is empty and whose server place
   // the server's tree does not hold; made once.
   mutable std::optional<std::multimap<std::string, SyncStateItem>> vanished_records_;

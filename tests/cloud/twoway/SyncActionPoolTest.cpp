@@ -1547,6 +1547,12 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
     t.folder("Site", "s", 5).bundle("Site/North", "x", 5).folder("Work2", "w2", 5);
     t.at("Work2")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Work2");
   };
+  // Its server directory without its annotation (another system took it
+  // away): a bare folder with the picture.
+  const Build bare_north = [](SyncTreeBuilder& t) {
+    t.folder("Site", "s", 5).folder("Site/North");
+    t.at("Site/North")->mFiles = {{"image.jpg", "image/jpeg", false, {}}};
+  };
   const struct {
     std::string name;
     Build remote;
@@ -1581,6 +1587,11 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
       {"moved in the library while its server folder was renamed and its entry cannot be read",
        [](SyncTreeBuilder& t) { t.folder("Site2", "s", 5).bundle("Site2/North", "", 0).unreadable("Site2/North"); },
        {item("Site", 5), item("Site/North", 5)}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, "Site2/North"},
+      {"moved in the library while its server directory lacks its annotation", bare_north,
+       {item("Site", 5), item_of_id("Site/North", "n")}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); },
+       "Site/North"},
+      {"the same, the server directory another photo's", bare_north,
+       {item("Site", 5), item_of_id("Site/North", "z")}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, ""},
       {"the recorded entry still in the library", recorded_unreadable, {item("Site", 5), item("Site/North", 5)},
        [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "n2", 5); }, ""},
       {"no record of the unreadable entry", recorded_unreadable, {item("Site", 5)},

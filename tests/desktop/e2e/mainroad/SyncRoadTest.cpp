@@ -1589,6 +1589,54 @@ TEST_F(SyncRoad, APhotoDeletedHereStaysOnTheServerWhileAnotherMayHaveMovedIntoIt
   }
 }
 
+// The user moves the folder Site into Work while another system has left
+// Site on the server without its description, a loose picture in it, and
+// taken the annotation of North inside it away. Pushed as new, the photo
+// would stand twice on the server once all is back; the push waits, named,
+// and the run after it follows the move there.
+TEST_F(SyncRoad, AFolderMovedHereWhileItsPhotoLacksItsAnnotationOnTheServerIsNotPushedTwice) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}, {"Work", {}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(library + "/Site");
+  ASSERT_FALSE(north.empty());
+  const std::string annotation = server + "/Site/" + north + "/annotation.vnm";
+  std::filesystem::rename(annotation, path("annotation.vnm"));
+  std::filesystem::rename(server + "/Site/project.ifd", path("project.ifd"));
+  std::filesystem::copy_file(server + "/Site/" + north + "/image.jpg", server + "/Site/loose1.jpg");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen held;
+  ASSERT_TRUE(run_program_once(held, [&] {
+    VNResult<std::shared_ptr<DataEntity>> site = DataEntity::open_entity(library + "/Site", 0);
+    if (!site.ok()) return false;
+    MoveEntityLogic move;
+    move.set_up(site.value(), library + "/Work");
+    return !move.do_move();
+  }));
+  const std::string waits = "'Work/Site/" + north + "' is not pushed: the server holds the same photo at 'Site/" +
+                            north + "', which is not synced; 'Work/Site/" + north + "' is kept here until then.";
+  EXPECT_NE(std::find_if(held.errors.begin(), held.errors.end(),
+                         [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+            held.errors.end())
+      << ::testing::PrintToString(held.errors);
+  EXPECT_FALSE(std::filesystem::exists(server + "/Work/Site/" + north));
+  std::filesystem::rename(path("annotation.vnm"), annotation);
+  std::filesystem::rename(path("project.ifd"), server + "/Site/project.ifd");
+  std::filesystem::remove(server + "/Site/loose1.jpg");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [] { return true; }));
+  EXPECT_EQ(seen.progress, "Finished");
+  EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 1u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+    EXPECT_TRUE(std::filesystem::exists(tree + "/Work/Site/" + north + "/annotation.vnm")) << tree;
+  }
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // A photo the user moved into another folder and edited, which another
 // system renamed on the server meanwhile: at neither recorded place, it is
 // still the one photo, changed here only. The run takes the edit to the
