@@ -40,9 +40,9 @@ std::string type_name_of(const VNError& e) {
 
 }  // namespace
 
-FsScratchDir::FsScratchDir() {
+FsScratchDir::FsScratchDir(const std::string& base) {
   const char* tmp = getenv("TMPDIR");
-  std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/vn-fs-XXXXXX";
+  std::string t = (!base.empty() ? base : std::string(tmp && *tmp ? tmp : "/tmp")) + "/vn-fs-XXXXXX";
   if (!mkdtemp(&t[0])) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
   chmod(t.c_str(), 0755);
   path_ = Path(t);

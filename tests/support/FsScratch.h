@@ -16,10 +16,10 @@
 
 // A new directory below the system's temporary directory, searchable by every
 // user (so that an unprivileged child can work in it); removed with everything
-// in it when the object goes.
+// in it when the object goes. A base (a directory) puts it there instead.
 class FsScratchDir {
  public:
-  FsScratchDir();
+  explicit FsScratchDir(const std::string& base = {});
   ~FsScratchDir();
   FsScratchDir(const FsScratchDir&) = delete;
   FsScratchDir& operator=(const FsScratchDir&) = delete;

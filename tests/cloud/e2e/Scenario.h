@@ -30,6 +30,8 @@ struct Device {
 
 class Scenario : public ::testing::TestWithParam<Backend> {
  public:
+  // scratch_base: the directory the scratch goes below (none: TMPDIR's).
+  explicit Scenario(const std::string& scratch_base = {}) : scratch(scratch_base) {}
   void SetUp() override;
   void TearDown() override;
   // The server's backend: the test's parameter (a fixture made outside a

@@ -1314,6 +1314,7 @@ std::vector<std::string> SyncModel::damaged_dirs() const {
        !error && it != fs::recursive_directory_iterator(); it.increment(error))
     if (it->is_directory() && damaged_.count(identity_of(it->path())))
       out.push_back(fs::relative(it->path(), root).string());
+  if (generation_ >= 4) std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -54,8 +54,10 @@ class SyncModel {
   // is drawn again by the generation it was drawn with. 1: before the
   // fault proxy on WebDAV, unlistable folders as root, photo turns, and the
   // edits of paths that are not UTF-8. 2: before the runs at the end that
-  // meet a photo holding what another system moved into it.
-  static constexpr int kGeneration = 3;
+  // meet a photo holding what another system moved into it. 3: before the
+  // listings sorted (a sequence drawn then is drawn again only on the file
+  // system it was found on, tmpfs for most).
+  static constexpr int kGeneration = 4;
   SyncModel(Scenario& scenario, Backend backend, StepSource& source, int steps, int generation = kGeneration);
   // Runs the steps and the end; the faults, the first of each kind and
   // device (none: the sequence found nothing).

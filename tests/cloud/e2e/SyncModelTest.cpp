@@ -7,9 +7,13 @@
 // VINDRAL_SYNC_MODEL_TRACE prints every run; VINDRAL_SYNC_MODEL_OPEN runs the
 // seeds that end in a fault the program still has instead;
 // VINDRAL_SYNC_MODEL_IN_PROCESS runs their devices in this process, as the
-// once-found sequences always do; VINDRAL_SYNC_MODEL_NO_REPLAYS skips those.
+// once-found sequences always do; VINDRAL_SYNC_MODEL_NO_REPLAYS skips those;
+// VINDRAL_SYNC_MODEL_GENERATION=N draws the seeds as generation N did.
 // A search of more than a few minutes needs VINDRAL_TEST_HANG_SECONDS above
 // its length.
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +34,7 @@ using namespace SyncScenarios;
 
 class Model : public Scenario {
  public:
+  using Scenario::Scenario;
   // Runs one seed; its report, empty when it found nothing. The devices run
   // in this process (as the fuzz target runs them) when inside is set.
   std::string run_seed(uint32_t seed, int steps, int generation, bool inside) {
@@ -71,6 +76,9 @@ void run_seeds(Model& model, std::vector<uint32_t> seeds) {
     for (uint32_t s = first; s < first + count; ++s) seeds.push_back(s);
   }
   const int steps = steps_wanted(24);
+  // A sequence an earlier generation drew is drawn again by that one.
+  const char* drawn_by = std::getenv("VINDRAL_SYNC_MODEL_GENERATION");
+  const int generation = drawn_by && std::atoi(drawn_by) > 0 ? std::atoi(drawn_by) : SyncModel::kGeneration;
   const auto start = std::chrono::steady_clock::now();
   int faulty = 0;
   for (uint32_t seed : seeds) {
@@ -78,7 +86,7 @@ void run_seeds(Model& model, std::vector<uint32_t> seeds) {
     // sanitizer builds): the suite's own seeds run the devices as users run
     // them, each a program of its own.
     const bool inside = std::getenv("VINDRAL_SYNC_MODEL_IN_PROCESS") || std::getenv("VINDRAL_SYNC_SCENARIO_IN_PROCESS");
-    const std::string report = model.run_seed(seed, steps, SyncModel::kGeneration, inside);
+    const std::string report = model.run_seed(seed, steps, generation, inside);
     std::printf("sync model: seed %u, %d steps: %s\n", seed, steps, report.empty() ? "nothing found" : "FAULT");
     std::fflush(stdout);
     if (!report.empty()) {
@@ -877,9 +885,18 @@ const OnceFound kOnceFound[] = {
      3, 48},
 };
 
+// Before generation 4 a sequence took the order of its libraries' listings
+// from the file system: one found on tmpfs (as most searches ran) is drawn
+// again there, where this machine has one, and elsewhere is another.
+std::string scratch_base(const OnceFound& row) {
+  struct statfs shm;
+  if (row.generation >= 4 || statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC) return {};
+  return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::string();
+}
+
 class OnceFoundSequence : public Model {
  public:
-  explicit OnceFoundSequence(const OnceFound& row) : row_(row) {}
+  explicit OnceFoundSequence(const OnceFound& row) : Model(scratch_base(row)), row_(row) {}
   Backend backend() const override { return row_.backend; }
   void TestBody() override {
     if (std::getenv("VINDRAL_SYNC_MODEL_OPEN") || std::getenv("VINDRAL_SYNC_MODEL_SEEDS"))

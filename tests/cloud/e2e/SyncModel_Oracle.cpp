@@ -154,6 +154,12 @@ void SyncModel::refresh_device(int d) {
   const std::vector<std::string> lines = scenario_.run_device(devices_[d], {"list"});
   const nlohmann::json listing = lines.empty() ? nlohmann::json() : nlohmann::json::parse(lines.back(), nullptr, false);
   listings_[d] = listing.is_array() ? listing : nlohmann::json::array();
+  // The library lists a folder in the order its file system keeps: sorted,
+  // a seed draws one sequence on every file system.
+  if (generation_ >= 4)
+    std::stable_sort(listings_[d].begin(), listings_[d].end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+      return a.value("path", "") < b.value("path", "");
+    });
   refresh_live(d);
   const fs::path library = devices_[d].library.to_string();
   // An older copy is judged against what the device held before this
