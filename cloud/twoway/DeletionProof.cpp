@@ -356,7 +356,16 @@ bool DeletionProof::holds_what_a_move_keeps(const Path& subfolder, const SyncEnt
 
 std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
                                                      const std::function<Path(const Path&)>& library_place) const {
-  if (!state_ || pushed.mType != SyncEntity::kTypeDataBundle || state_->find_item_by_path(pushed.mPath)) return std::nullopt;
+  if (!state_ || pushed.mType != SyncEntity::kTypeDataBundle) return std::nullopt;
+  if (const std::optional<SyncStateItem> item = state_->find_item_by_path(pushed.mPath)) {
+    // Pushed as a newcomer, another photo at its record's server place: the
+    // recorded one may have been moved from there into what cannot be read.
+    if (item->id.empty() || item->id != pushed.mId) return std::nullopt;
+    if (const std::optional<HeldBack> held = check_side(pushed, *item, true))
+      if (const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held->error.get()))
+        return Path(error->get_holder());
+    return std::nullopt;
+  }
   for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_) {
     if (suspect->mType != SyncEntity::kTypeDataBundle) continue;
     // A picture left loose in a bundle that reads as a folder now (a folder

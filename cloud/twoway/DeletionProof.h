@@ -83,6 +83,8 @@ class DeletionProof {
 
   // For a library bundle pushed as new: the server path of an entry that
   // cannot be read and could be the same photo, moved in the library since.
+  // One recorded (pushed as a newcomer: another photo took its record's
+  // server place) waits by its record as a deletion would.
   // That is the server entry a record names whose library place is empty
   // now, and which holds a file of the name of one of the bundle's pictures
   // (or reads as a folder now with such a picture loose in it), or lies at

@@ -1592,6 +1592,23 @@ TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
        "Site/North"},
       {"the same, the server directory another photo's", bare_north,
        {item("Site", 5), item_of_id("Site/North", "z")}, [](SyncTreeBuilder& t) { t.folder("Site", "s", 5); }, ""},
+      // Another photo took its server place since, which the library holds
+      // elsewhere, while a folder the run cannot list appeared: the photo
+      // comes as a newcomer, and may be in there.
+      {"a newcomer at its record's place while a folder that cannot be listed appeared",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/North", "z", 5).folder("Moved3");
+         t.at("Moved3")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Moved3");
+       },
+       {item("Site", 5), item_of_id("Site/North", "z"), item_of_id("Work/North", "n", "Site/North")},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "z", 5); }, "Moved3"},
+      {"the same, the folder dark since before it was last synced",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).bundle("Site/North", "z", 5).folder("Moved3");
+         t.at("Moved3")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Moved3");
+       },
+       {item("Site", 5), item_of_id("Site/North", "z"), item_of_id("Work/North", "n", "Site/North")},
+       [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "z", 5); }, "", {}, {{"Moved3", 1}}},
       {"the recorded entry still in the library", recorded_unreadable, {item("Site", 5), item("Site/North", 5)},
        [](SyncTreeBuilder& t) { t.folder("Site", "s", 5).bundle("Site/North", "n2", 5); }, ""},
       {"no record of the unreadable entry", recorded_unreadable, {item("Site", 5)},

@@ -808,16 +808,20 @@ TEST_F(SyncRoad, EntriesNamedLikeTemporariesStayThroughTwoSyncsAndARestart) {
   EXPECT_FALSE(QDir(QString::fromStdString(webdav_tree() + "/.Carried" + gone)).exists());
 }
 
-// How often each photo id stands below root, read from the annotations.
+// How often each photo id stands below root, read from the annotation files
+// themselves (a bundle the program holds open would show what it read).
 std::map<std::string, int> ids_below(const std::string& root) {
   std::map<std::string, int> ids;
   std::error_code failed;
   for (auto at = std::filesystem::recursive_directory_iterator(root, failed);
        !failed && at != std::filesystem::recursive_directory_iterator(); at.increment(failed)) {
     if (at->path().filename() != "annotation.vnm") continue;
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at->path().parent_path().string());
-    if (bundle.ok() && bundle.value() && bundle.value()->get_vnm_file())
-      ++ids[bundle.value()->get_vnm_file()->id];
+    QFile file(QString::fromStdString(at->path().string()));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    const json annotation = text.ok() ? json::parse(text.value(), nullptr, false) : json();
+    if (annotation.is_object() && annotation.value("id", json()).is_string()) ++ids[annotation["id"].get<std::string>()];
   }
   return ids;
 }
@@ -1703,6 +1707,70 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryMakesNoConflictCopyAfterA
   VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(server + "/F2/" + on_server);
   ASSERT_TRUE(kept.ok());
   EXPECT_EQ(kept.value()->get_title(), "T5");
+}
+
+// The run brings North back beside its deleted entry, as North-2, for an
+// edit made elsewhere. Another system then moves it on the server into F5,
+// which cannot be listed, and the user restores North: it gets an id of its
+// own and takes its old server place. North-2, whose record names that
+// place, is not pushed again as new while F5 may hold it; once F5 lists,
+// the library holds each photo once, and so does the server.
+TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryIsNotPushedAgainWhileItsMovedSelfCannotBeRead) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(library + "/Site");
+  ASSERT_FALSE(north.empty());
+  const auto another_systems_write = [&] {
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  };
+  {
+    // Let go at once: an open bundle would be what the checks below read.
+    VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/" + north);
+    ASSERT_TRUE(edited.ok());
+    ASSERT_FALSE(edited.value()->set_title("T5"));
+  }
+  another_systems_write();
+  Seen back;
+  ASSERT_TRUE(run_program_once(back, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
+    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+  }));
+  ASSERT_TRUE(std::filesystem::exists(library + "/Site/" + north + "-2")) << ::testing::PrintToString(back.errors);
+  std::filesystem::create_directory(server + "/F5");
+  std::filesystem::rename(server + "/Site/" + north, server + "/F5/" + north);
+  another_systems_write();
+  const std::optional<SysCalls> calls = listing_fails_at(server + "/F5");
+  ASSERT_TRUE(calls);
+  std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
+  Seen restored;
+  ASSERT_TRUE(run_program_once(restored, [&] {
+    auto* browser = MainWindow::get_instance()->findChild<FileBrowserWidget*>();
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
+    if (!browser || !bundle.ok()) return false;
+    emit browser->onRestoreDataEntity(bundle.value());
+    return bundle.value()->get_deletion_timestamp() == 0;
+  }));
+  Seen held;
+  ASSERT_TRUE(run_program_once(held, [] { return true; }));
+  const std::string waits = "'Site/" + north + "-2' is not pushed: the server holds the same photo at 'F5', which is "
+                            "not synced; 'Site/" + north + "-2' is kept here until then.";
+  EXPECT_NE(std::find_if(held.errors.begin(), held.errors.end(),
+                         [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+            held.errors.end())
+      << ::testing::PrintToString(restored.errors) << ::testing::PrintToString(held.errors);
+  EXPECT_FALSE(std::filesystem::exists(server + "/Site/" + north + "-2"));
+  unlistable.reset();
+  another_systems_write();
+  for (int run = 0; run < 2; ++run) {
+    Seen listed;
+    ASSERT_TRUE(run_program_once(listed, [] { return true; }));
+  }
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 2u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+  }
 }
 
 // Another computer renames the folder Site on the server while the server
