@@ -883,6 +883,10 @@ const OnceFound kOnceFound[] = {
      "description, which the run pulled at its moved place; the user then restored it, and the next run, unable "
      "to read the description of the old place's folder, held the photo's id twice",
      3, 48},
+    {Backend::filesystem, 91402,
+     "the same with a folder the user deleted and restored, its photo pulled at the place another device moved it "
+     "to meanwhile, while the server could not list the folder",
+     3, 48},
     {Backend::filesystem, 91574,
      "a photo pulled again beside its deleted entry, whose folder another system then moved on the server into one "
      "that could not be listed, while the restored entry, given an id of its own, took its old server place: the "
