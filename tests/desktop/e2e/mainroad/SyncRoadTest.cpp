@@ -1531,37 +1531,13 @@ INSTANTIATE_TEST_SUITE_P(OldServerFolder, SyncRoadRestored, ::testing::Values(fa
 // photo South and takes its annotation away there. South still reads, and
 // the folder with North's picture in it looks like a storage's litter; the
 // run keeps North, named, and so does the next one, which reads the cache.
-TEST_F(SyncRoad, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
-  const std::string library = path("library");
-  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
-  ASSERT_FALSE(server.empty());
-  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
-  ASSERT_EQ(dirs.size(), 2u);
-  const std::string north = dirs["North"], south = dirs["South"];
-  const std::string moved = server + "/Site/" + south + "/Moved6";
-  std::filesystem::rename(server + "/Site/" + north, moved);
-  ASSERT_TRUE(std::filesystem::remove(moved + "/annotation.vnm"));
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  const std::string named = "North (No action) :\n'Site/" + north +
-                            "' is no longer where it was on the server, but the server holds 'Site/" + south +
-                            "/Moved6', which cannot be read; 'Site/" + north + "' is kept until it can be read.";
-  for (int run = 0; run < 2; ++run) {
-    Seen seen;
-    ASSERT_TRUE(run_program_once(seen, [] { return true; }));
-    EXPECT_NE(std::find(seen.errors.begin(), seen.errors.end(), named), seen.errors.end())
-        << run << " " << ::testing::PrintToString(seen.errors);
-    VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Site/" + north);
-    ASSERT_TRUE(kept.ok()) << run;
-    EXPECT_EQ(kept.value()->get_deletion_timestamp(), 0) << run;
-  }
-  // The server keeps what the other system left.
-  EXPECT_FALSE(std::filesystem::is_empty(moved));
-}
+// Where the user deletes South here meanwhile, South's directory, deleted
+// whole on the server, would take North's picture along, and North would go
+// on every device: South stays on the server, named, run after run.
+class SyncRoadMovedIn : public SyncRoad, public ::testing::WithParamInterface<bool> {};
 
-// The same move, while the user deletes South here: deleted whole on the
-// server, South's directory would take North's picture along, and North
-// would go on every device. South stays on the server, named, run after run.
-TEST_F(SyncRoad, APhotoDeletedHereStaysOnTheServerWhileAnotherMayHaveMovedIntoIt) {
+TEST_P(SyncRoadMovedIn, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
+  const bool delete_south = GetParam();
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
   ASSERT_FALSE(server.empty());
@@ -1572,26 +1548,37 @@ TEST_F(SyncRoad, APhotoDeletedHereStaysOnTheServerWhileAnotherMayHaveMovedIntoIt
   std::filesystem::rename(server + "/Site/" + north, moved);
   ASSERT_TRUE(std::filesystem::remove(moved + "/annotation.vnm"));
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  const std::string waits = "'Site/" + south + "' is not deleted on the server: its directory there holds 'Site/" +
-                            south + "/Moved6', which may be another photo moved into it; 'Site/" + south +
-                            "' stays on the server until that is moved out.";
+  std::vector<std::string> named = {"'Site/" + north + "' is no longer where it was on the server, but the server "
+                                    "holds 'Site/" + south + "/Moved6', which cannot be read; 'Site/" + north +
+                                    "' is kept until it can be read."};
+  if (delete_south)
+    named.push_back("'Site/" + south + "' is not deleted on the server: its directory there holds 'Site/" + south +
+                    "/Moved6', which may be another photo moved into it; 'Site/" + south +
+                    "' stays on the server until that is moved out.");
   for (int run = 0; run < 2; ++run) {
     Seen seen;
     ASSERT_TRUE(run_program_once(seen, [&] {
-      if (run > 0) return true;
+      if (!delete_south || run > 0) return true;
       VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + south);
       return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
     }));
-    EXPECT_NE(std::find_if(seen.errors.begin(), seen.errors.end(),
-                           [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
-              seen.errors.end())
-        << run << " " << ::testing::PrintToString(seen.errors);
+    for (const std::string& line : named)
+      EXPECT_NE(std::find_if(seen.errors.begin(), seen.errors.end(),
+                             [&](const std::string& error) { return error.find(line) != std::string::npos; }),
+                seen.errors.end())
+          << run << " " << line << " " << ::testing::PrintToString(seen.errors);
     VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Site/" + north);
     ASSERT_TRUE(kept.ok()) << run;
     EXPECT_EQ(kept.value()->get_deletion_timestamp(), 0) << run;
+    // The server keeps what the other system left.
     EXPECT_TRUE(std::filesystem::exists(moved + "/image.jpg")) << run;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SouthHere, SyncRoadMovedIn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "DeletedHere" : "Kept";
+                         });
 
 // The user moves the folder Site into Work while another system has left
 // Site on the server without its description, a loose picture in it, and
