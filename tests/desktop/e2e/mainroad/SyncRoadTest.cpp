@@ -295,6 +295,15 @@ class SyncRoad : public testing::Test {
     return !text || edit_bundle(entity.value()->get_path().to_string(), text);
   }
 
+  // Restores the deleted bundle at path as the library's browser does; whether it is live again.
+  static bool restore_in_browser(const std::string& path) {
+    auto* browser = MainWindow::get_instance()->findChild<FileBrowserWidget*>();
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(path);
+    if (!browser || !bundle.ok()) return false;
+    emit browser->onRestoreDataEntity(bundle.value());
+    return bundle.value()->get_deletion_timestamp() == 0;
+  }
+
   // The one bundle of the library's folder Site; empty when it holds another count.
   static std::string only_bundle(const std::string& library) {
     const std::string name = only_subdirectory(library + "/Site");
@@ -1501,13 +1510,7 @@ TEST_P(SyncRoadRestored, APhotoRestoredAfterItsFolderWasRenamedAwayBecomesAPhoto
     for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   }
   Seen restored;
-  ASSERT_TRUE(run_program_once(restored, [&] {
-    auto* browser = MainWindow::get_instance()->findChild<FileBrowserWidget*>();
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Work/" + hut);
-    if (!browser || !bundle.ok()) return false;
-    emit browser->onRestoreDataEntity(bundle.value());
-    return bundle.value()->get_deletion_timestamp() == 0;
-  }));
+  ASSERT_TRUE(run_program_once(restored, [&] { return restore_in_browser(library + "/Work/" + hut); }));
   const std::string named = "Work/" + hut + " (No action) :\n'Work/" + hut + "' is a copy of 'F8/" + hut +
                             "' in this library; it now syncs as a photo of its own.";
   EXPECT_NE(std::find(restored.errors.begin(), restored.errors.end(), named), restored.errors.end())
@@ -1731,13 +1734,7 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryIsNotPushedAgainWhileItsM
   ASSERT_TRUE(calls);
   std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
   Seen restored;
-  ASSERT_TRUE(run_program_once(restored, [&] {
-    auto* browser = MainWindow::get_instance()->findChild<FileBrowserWidget*>();
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
-    if (!browser || !bundle.ok()) return false;
-    emit browser->onRestoreDataEntity(bundle.value());
-    return bundle.value()->get_deletion_timestamp() == 0;
-  }));
+  ASSERT_TRUE(run_program_once(restored, [&] { return restore_in_browser(library + "/Site/" + north); }));
   Seen held;
   ASSERT_TRUE(run_program_once(held, [] { return true; }));
   const std::string waits = "'Site/" + north + "-2' is not pushed: the server holds the same photo at 'F5', which is "
