@@ -83,8 +83,6 @@ class DeletionProof {
 
   // For a library bundle pushed as new: the server path of an entry that
   // cannot be read and could be the same photo, moved in the library since.
-  // One recorded (pushed as a newcomer: another photo took its record's
-  // server place) waits by its record as a deletion would.
   // That is the server entry a record names whose library place is empty
   // now, and which holds a file of the name of one of the bundle's pictures
   // (or reads as a folder now with such a picture loose in it), or lies at
@@ -93,7 +91,8 @@ class DeletionProof {
   // whose server place is gone from the server without proof (under the
   // bundle's name, or by its id when that record's bundle is among the
   // deleted entries here: a copy of it): then the entry that holds that
-  // proof back.
+  // proof back. For one recorded (pushed as a newcomer: another photo took
+  // its record's server place), the entry that holds its record's deletion back.
   // library_place gives the library path the plan pairs with a server path
   // (through a folder another system renamed there). Empty when there is none.
   std::optional<Path> unreadable_origin(const SyncEntity& pushed,
