@@ -252,10 +252,19 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
       return is_picture(file) && holds_file(suspect, file.mFilename, on_server);
     });
   }
-  return std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
-    const std::shared_ptr<SyncEntity> child = weak.lock();
-    return child && holds_folder(suspect, child->mPath.get_last_part(), on_server);
-  });
+  if (std::any_of(entry.mChildren.begin(), entry.mChildren.end(), [&](const std::weak_ptr<SyncEntity>& weak) {
+        const std::shared_ptr<SyncEntity> child = weak.lock();
+        return child && holds_folder(suspect, child->mPath.get_last_part(), on_server);
+      }))
+    return true;
+  // A library folder's deleted entries are not in the tree, but a move on
+  // the server took them along under their names.
+  if (!on_server || !library_root_) return false;
+  std::error_code failed;
+  for (const auto& child : std::filesystem::directory_iterator(Path::join(*library_root_, entry.mPath).to_string(), failed))
+    if (child.is_directory(failed) && holds_folder(suspect, child.path().filename().string(), on_server))
+      return true;
+  return false;
 }
 
 bool DeletionProof::bundle_lacks_way_to(const SyncEntity& bundle, const Path& gone) const {

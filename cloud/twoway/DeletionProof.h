@@ -9,9 +9,10 @@
 // sync keeps, which the scan never walks, whenever met; a folder that went
 // dark since, or can be listed again, is met anew), that still holds what a
 // rename keeps (a bundle's picture, a folder's subfolder of a child's name,
-// at any depth in a folder the scan never walked), a folder that cannot be
-// listed at all, or a bundle with a subfolder, new since, that another photo
-// or folder was moved into or that holds what a move keeps, or with an older
+// a child among the library's deleted entries too, at any depth in a folder
+// the scan never walked), a folder that cannot be listed at all, or a
+// bundle with a subfolder, new since, that another photo or folder was
+// moved into or that holds what a move keeps, or with an older
 // one that holds a folder of the entry's server name at any depth (or, of
 // any age, the entry's own id at any depth: a move that renamed it); or,
 // however long it failed, a folder that holds below it the entry's own id

@@ -887,6 +887,11 @@ const OnceFound kOnceFound[] = {
      "the same with a folder the user deleted and restored, its photo pulled at the place another device moved it "
      "to meanwhile, while the server could not list the folder",
      3, 48},
+    {Backend::filesystem, 89649,
+     "a folder whose only photo a device's user had deleted, which another system moved on the server into one "
+     "whose description could not be read: the device deleted the folder, the photo's record with it, and when "
+     "another device's retitle of the photo came, made a conflict copy of its own copy of it",
+     4},
     {Backend::filesystem, 91574,
      "a photo pulled again beside its deleted entry, whose folder another system then moved on the server into one "
      "that could not be listed, while the restored entry, given an id of its own, took its old server place: the "

@@ -752,6 +752,9 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     std::optional<std::vector<std::string>> named = std::nullopt;  // the records whose errors the run names
     std::vector<std::string> flipped = {};  // of met_before, those met then listable where dark now, or back
     std::vector<std::pair<std::string, std::string>> server_annotations = {};  // server annotations and their ids
+    // The library's Site holds a photo among its deleted entries, which the
+    // server's Moved lists a folder of.
+    bool deleted_child = false;
   };
   const Build site = [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); };
   // Site/One, and a folder Keep on both sides.
@@ -1390,12 +1393,31 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        {"||NOP|2", "New|New|PULL_UPDATE|1", "New/Copy|New/Copy|NOP|0", "Site/One|New/One|NOP|0|library follows",
         "Site|-|DELETE_LOCAL|2"},
        "", {item("New", 10), item("New/Copy", 10)}},
+      // The user deleted the photo in Site, and another system moved the
+      // server's Site into Moved, whose description cannot be read: Moved
+      // lists the deleted photo's folder, so it may be Site.
+      {"a folder whose only photo is among the deleted entries, moved into one that cannot be read",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Moved", "", 0).unreadable("Moved"); }, {},
+       {"||NOP|2", "Site|-|NOP|2|skip", "-|Moved|PULL_NEW|1|skip"}, "Moved", {}, {}, std::nullopt, {}, {}, true},
+      {"the same, nothing of Site's in the folder that cannot be read",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Moved", "", 0).unreadable("Moved"); }, {},
+       {"||NOP|2", "Site|-|DELETE_LOCAL|2", "-|Moved|PULL_NEW|1|skip"}, "", {}, {"Moved/Other/image.jpg"}},
   };
   for (const Case& c : cases) {
     // A file-system storage over the server files, for the listings the proof makes.
     std::optional<SyncSandbox> sandbox;
-    if (!c.server_files.empty()) sandbox.emplace();
+    if (!c.server_files.empty() || c.deleted_child) sandbox.emplace();
     for (const std::string& file : c.server_files) write_text_file(sandbox->server() / file, "x");
+    std::optional<SyncLibrary> library;
+    if (c.deleted_child) {
+      library.emplace();
+      const std::shared_ptr<DataBundle> one = library->import_photo(library->make_folder("Site", "Site"), "One");
+      ASSERT_TRUE(one) << c.name;
+      ASSERT_FALSE(one->set_deletion_timestamp(1700000000)) << c.name;
+      write_text_file(sandbox->server() / "Moved" / one->get_path().get_last_part() / "image.jpg", "x");
+    }
     for (const auto& [file, id] : c.server_annotations) {
       VNMFile annotation;
       annotation.id = id;
@@ -1410,6 +1432,7 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
     for (const SyncStateItem& more : c.more) state->set_item(more);
     meet_before(*state, remote.tree(), c.met_before, c.flipped);
     SyncActionPool pool;
+    if (library) pool.set_library_root(library->root());
     pool.set_run_time(1000);
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;

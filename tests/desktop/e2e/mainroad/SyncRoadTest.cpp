@@ -1757,6 +1757,47 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryIsNotPushedAgainWhileItsM
   }
 }
 
+// The user deletes North, the only photo of Site, while another system
+// moves the server's Site to Moved and leaves its description unreadable
+// there. Moved holds a folder of North's name, so it may be Site: Site stays
+// in the library, named, and follows the move once Moved reads.
+TEST_F(SyncRoad, AFolderWhosePhotoWasDeletedHereStaysWhileItsMovedSelfCannotBeRead) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(library + "/Site");
+  ASSERT_FALSE(north.empty());
+  std::filesystem::rename(server + "/Site", server + "/Moved");
+  std::filesystem::rename(server + "/Moved/project.ifd", path("project.ifd"));
+  std::ofstream(server + "/Moved/project.ifd") << "";
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen held;
+  ASSERT_TRUE(run_program_once(held, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
+    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+  }));
+  const std::string waits = "'Site' is no longer where it was on the server, but the server holds 'Moved', which "
+                            "cannot be read; 'Site' is kept until it can be read.";
+  EXPECT_NE(std::find_if(held.errors.begin(), held.errors.end(),
+                         [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+            held.errors.end())
+      << ::testing::PrintToString(held.errors);
+  VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+  ASSERT_TRUE(site.ok());
+  EXPECT_EQ(site.value()->get_deletion_timestamp(), 0);
+  std::filesystem::rename(path("project.ifd"), server + "/Moved/project.ifd");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen seen;
+  ASSERT_TRUE(run_program_once(seen, [] { return true; }));
+  EXPECT_EQ(seen.progress, "Finished");
+  EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+  VNResult<std::shared_ptr<ProjectFolder>> moved = ProjectFolder::open(Path(library + "/Moved"), false);
+  ASSERT_TRUE(moved.ok()) << ::testing::PrintToString(seen.errors);
+  EXPECT_EQ(moved.value()->get_deletion_timestamp(), 0);
+  EXPECT_FALSE(std::filesystem::exists(library + "/Site"));
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // Another computer renames the folder Site on the server while the server
 // directory of its photo South holds a deletion mark another system left:
 // the run follows the rename and names South. The user renames the folder
