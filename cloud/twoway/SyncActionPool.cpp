@@ -1052,6 +1052,8 @@ void SyncActionPool::hold_back_pushes_the_server_holds(const SyncEntityTree& loc
   for (TwoWaySyncAction& action : mActions) {
     if (action.mSkip || action.mAction != SyncAction::PUSH_NEW || action.mRemote || !action.mLocal) continue;
     if (action.mLocal->mType != SyncEntity::kTypeDataBundle) continue;
+    // One its record pairs, gone from the server, waits as its deletion would, in those words.
+    if (DeletionProof::pushes_what_the_server_lost(action)) continue;
     auto held = left_out.find(action.mLocal->mId);
     std::optional<Path> holder;
     if (held != left_out.end()) holder = held->second;
