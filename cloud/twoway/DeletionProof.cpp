@@ -260,11 +260,19 @@ bool DeletionProof::could_be(const SyncEntity& suspect, const SyncEntity& entry,
   // A library folder's deleted entries are not in the tree, but a move on
   // the server took them along under their names.
   if (!on_server || !library_root_) return false;
+  const std::vector<std::string>& on_disk_children = library_subfolders(entry.mPath);
+  return std::any_of(on_disk_children.begin(), on_disk_children.end(),
+                     [&](const std::string& name) { return holds_folder(suspect, name, on_server); });
+}
+
+const std::vector<std::string>& DeletionProof::library_subfolders(const Path& folder) const {
+  auto found = library_subfolders_.find(folder.to_string());
+  if (found != library_subfolders_.end()) return found->second;
+  std::vector<std::string> names;
   std::error_code failed;
-  for (const auto& child : std::filesystem::directory_iterator(Path::join(*library_root_, entry.mPath).to_string(), failed))
-    if (child.is_directory(failed) && holds_folder(suspect, child.path().filename().string(), on_server))
-      return true;
-  return false;
+  for (const auto& child : std::filesystem::directory_iterator(Path::join(*library_root_, folder).to_string(), failed))
+    if (child.is_directory(failed)) names.push_back(child.path().filename().string());
+  return library_subfolders_.emplace(folder.to_string(), std::move(names)).first->second;
 }
 
 bool DeletionProof::bundle_lacks_way_to(const SyncEntity& bundle, const Path& gone) const {
@@ -366,14 +374,18 @@ bool DeletionProof::holds_what_a_move_keeps(const Path& subfolder, const SyncEnt
 std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
                                                      const std::function<Path(const Path&)>& library_place) const {
   if (!state_ || pushed.mType != SyncEntity::kTypeDataBundle) return std::nullopt;
+  // The entry that holds back the deletion of a record's photo at its server place.
+  auto holder_of = [&](const SyncStateItem& record) -> std::optional<Path> {
+    if (const std::optional<HeldBack> held = check_side(pushed, record, true))
+      if (const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held->error.get()))
+        return Path(error->get_holder());
+    return std::nullopt;
+  };
   if (const std::optional<SyncStateItem> item = state_->find_item_by_path(pushed.mPath)) {
     // Pushed as a newcomer, another photo at its record's server place: the
     // recorded one may have been moved from there into what cannot be read.
     if (item->id.empty() || item->id != pushed.mId) return std::nullopt;
-    if (const std::optional<HeldBack> held = check_side(pushed, *item, true))
-      if (const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held->error.get()))
-        return Path(error->get_holder());
-    return std::nullopt;
+    return holder_of(*item);
   }
   for (const std::shared_ptr<SyncEntity>& suspect : remote_errors_) {
     if (suspect->mType != SyncEntity::kTypeDataBundle) continue;
@@ -434,12 +446,6 @@ std::optional<Path> DeletionProof::unreadable_origin(const SyncEntity& pushed,
           !holds_recorded(remote_, item.remote_path, item))
         vanished_records_->emplace(item.path.get_last_part(), item);
   }
-  auto holder_of = [&](const SyncStateItem& vanished) -> std::optional<Path> {
-    if (const std::optional<HeldBack> held = check_side(pushed, vanished, true))
-      if (const auto* error = dynamic_cast<const VNError_Cloud_DeletionHeldBack*>(held->error.get()))
-        return Path(error->get_holder());
-    return std::nullopt;
-  };
   const auto [first, last] = vanished_records_->equal_range(pushed.mPath.get_last_part());
   for (auto vanished = first; vanished != last; ++vanished)
     if (const std::optional<Path> holder = holder_of(vanished->second)) return holder;

@@ -161,6 +161,9 @@ class DeletionProof {
   // The server listing of folder, made once per proof (its error when it
   // failed); empty without a storage.
   std::shared_ptr<RemoteFolderContent> listing(const Path& folder) const;
+  // The names of the subfolders of the library's folder on disk, deleted
+  // entries among them; listed once per proof. Needs a library root.
+  const std::vector<std::string>& library_subfolders(const Path& folder) const;
   // The listings one suspect may take before what is left counts as unknown.
   static constexpr int kMaxSuspectListings = 64;
   // Whether the library's entry at path, or a folder above it, is marked deleted.
@@ -190,6 +193,8 @@ class DeletionProof {
   // Name -> the records whose library place is empty and whose server place
   // the server's tree does not hold; made once.
   mutable std::optional<std::multimap<std::string, SyncStateItem>> vanished_records_;
+  // Library folder path -> the names of its subfolders on disk, listed once.
+  mutable std::map<std::string, std::vector<std::string>> library_subfolders_;
   // (side, path) of a folder that cannot be read -> whether synced_here, reckoned once.
   mutable std::map<std::pair<bool, std::string>, bool> synced_here_;
 };
