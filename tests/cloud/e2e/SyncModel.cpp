@@ -96,6 +96,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   copied_since_run_.assign(devices_.size(), {});
   copy_outlived_source_.assign(devices_.size(), {});
   seen_gone_.assign(devices_.size(), {});
+  deleted_without_trace_.assign(devices_.size(), {});
   held_.assign(devices_.size(), {});
   live_.assign(devices_.size() + 1, {});
   server_ = nlohmann::json::array();
@@ -484,6 +485,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   const std::vector<nlohmann::json> server_before = live_bundles(kServer);
   const std::set<std::string> undescribed = undescribed_picture_dirs();
   const std::map<std::string, ServerAnnotation> annotations = server_annotations();
+  const std::set<std::string> traceless = traceless_on_server(before);
   std::vector<std::string> with = env;
   if (!unlistable_.empty()) {
     std::string folders;
@@ -504,6 +506,9 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   trace(devices_[d], outcome);
   refresh_device(d);
   refresh_server();
+  for (const nlohmann::json& e : listings_[d])
+    if (e["kind"] == "bundle" && e.value("deleted", false) && traceless.count(e.value("id", "")))
+      deleted_without_trace_[d].insert(e.value("id", ""));
   note_pushed_beside_unread(d);
   check_nothing_lost();
   check_deleted_entries(d);

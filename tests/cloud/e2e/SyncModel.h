@@ -189,6 +189,10 @@ class SyncModel {
   void note_pushed_beside_unread(int d);
   // After them, unless the run failed as a whole: what d's run saw gone.
   void note_seen_gone(int d);
+  // The ids of the photos of live (a device's live bundles) that the server
+  // holds nothing of: no live bundle of the id, no file with the bytes of
+  // the photo's picture anywhere.
+  std::set<std::string> traceless_on_server(const std::vector<nlohmann::json>& live) const;
   void check_edits_kept();
   void check_own_files();
   // That d's run left every unfinished upload of another system on the
@@ -379,6 +383,10 @@ class SyncModel {
   // server's copy for gone (moved_out_of_sight_), and what it cannot read
   // proves nothing, so the server holds both until that copy reads.
   std::vector<std::set<std::string>> seen_gone_;
+  // Per device, the ids its run moved into its deleted entries while the
+  // server held nothing of the photo (the other system had removed both its
+  // annotation and its picture): that deletion is the other system's doing.
+  std::vector<std::set<std::string>> deleted_without_trace_;
   std::set<std::string> pushed_beside_unread_;
   int runs_ = 0;
   std::vector<int> last_run_at_;

@@ -897,6 +897,12 @@ const OnceFound kOnceFound[] = {
      "that could not be listed, while the restored entry, given an id of its own, took its old server place: the "
      "photo was pushed there as new, and the server held its id twice",
      3, 48},
+    // The model's own fault: the server held nothing of the photo when the
+    // device deleted it, and the other system put it back only later.
+    {Backend::webdav, 16127,
+     "a device that deleted a photo whose annotation and picture another system had both removed, its directory "
+     "moved into a bundle with several annotations, taken by the model for a deletion of its own",
+     4},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

@@ -15,6 +15,7 @@
 #include <regex>
 #include <set>
 
+#include "base/core/Digest.h"
 #include "base/files/StoredTextCodec.h"
 #include "cloud/e2e/SyncModel.h"
 
@@ -578,7 +579,8 @@ void SyncModel::check_deleted_entries(int d) {
     // the library holds it at its new place; moved on the server where the
     // sync never looks, it is gone for a device that met that place before.
     const std::string root = source_root(id);
-    if (exempt(id) || (!root.empty() && exempt(root)) || live_here.count(id) || moved_out_of_sight_[d].count(id))
+    if (exempt(id) || (!root.empty() && exempt(root)) || live_here.count(id) || moved_out_of_sight_[d].count(id) ||
+        deleted_without_trace_[d].count(id))
       continue;
     fault("deleted-entry",
           devices_[d].name + " lists " + e.value("title", "") + " at " + e["path"].get<std::string>() +
@@ -668,6 +670,26 @@ void SyncModel::note_seen_gone(int d) {
     if (here.count(id) || readable.count(id)) seen_gone_[d].erase(id);
     else if (!there.count(id)) seen_gone_[d].insert(id);
   }
+}
+
+std::set<std::string> SyncModel::traceless_on_server(const std::vector<nlohmann::json>& live) const {
+  std::set<std::string> on_server, pictures;
+  for (const nlohmann::json& b : live_bundles(kServer)) on_server.insert(b["id"]);
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(scenario_.server_tree.to_string(),
+                                                  fs::directory_options::skip_permission_denied, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error))
+    if (it->is_regular_file(error) && it->path().extension() == ".jpg")
+      pictures.insert(md5_hex(read_bytes(Path(it->path().string()))));
+  std::set<std::string> traceless;
+  for (const nlohmann::json& b : live) {
+    const std::string id = b["id"];
+    const nlohmann::json files = b.value("files", nlohmann::json::object());
+    if (on_server.count(id) || !files.contains("image.jpg") || pictures.count(files["image.jpg"].get<std::string>()))
+      continue;
+    traceless.insert(id);
+  }
+  return traceless;
 }
 
 void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before) {
