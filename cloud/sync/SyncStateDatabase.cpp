@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "base/core/CrashLog.h"
@@ -445,16 +446,25 @@ void SyncStateDatabase::follow_server_move(const Path& old_remote, const Path& n
   rebuild_indexes();
 }
 
-void SyncStateDatabase::follow_library_move(const Path& old_local, const Path& new_local) {
+void SyncStateDatabase::follow_library_move(const Path& old_local, const Path& new_local,
+                                            const std::map<std::string, std::string>& arriving_ids) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (old_local == new_local) return;
+  std::set<std::string> landing;
+  for (const SyncStateItem& item : mItems)
+    if (item.path.is_below_or_equal(old_local)) landing.insert(item.path.rebase(old_local, new_local).to_string());
+  const auto arriving_own = [&](const SyncStateItem& item) {
+    const auto arriving = arriving_ids.find(item.path.to_string());
+    return !item.id.empty() && arriving != arriving_ids.end() && arriving->second == item.id &&
+           !landing.count(item.path.to_string());
+  };
   std::vector<SyncStateItem> kept;
   for (SyncStateItem& item : mItems) {
     if (item.path.is_below_or_equal(old_local)) {
       item.path = item.path.rebase(old_local, new_local);
       if (item.local_path.is_below_or_equal(old_local)) item.local_path = item.local_path.rebase(old_local, new_local);
       kept.push_back(std::move(item));
-    } else if (!item.path.is_below_or_equal(new_local)) {
+    } else if (!item.path.is_below_or_equal(new_local) || arriving_own(item)) {
       kept.push_back(std::move(item));
     }
   }

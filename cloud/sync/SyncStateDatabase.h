@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -130,8 +131,13 @@ class SyncStateDatabase {
   // server: the items at or below old_local take the new library paths and
   // keep their remote paths, so an entry below whose action waits (a
   // deletion held back) keeps its record. Items standing at the new place
-  // before are removed: nothing was there to pair with them.
-  void follow_library_move(const Path& old_local, const Path& new_local);
+  // before are removed: nothing was there to pair with them. Unless one is
+  // of the id that arriving_ids (library path after the move -> id of the
+  // entry there) gives its path, and no moved item lands on it: that is the
+  // arriving entry's own record, left where a server move took its folder
+  // while the user moved the entry elsewhere in the library.
+  void follow_library_move(const Path& old_local, const Path& new_local,
+                           const std::map<std::string, std::string>& arriving_ids = {});
   // Copies of the items whose path differs from their local path, in order.
   std::vector<SyncStateItem> get_items_with_changed_local_path() const;
   // Zeroes both times of the items at or below p and the newest synced

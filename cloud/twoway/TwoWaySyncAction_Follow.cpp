@@ -1,8 +1,10 @@
 // The move that brings both sides of a pair across folders into one place
 // before its action: the library's entry into the server's folder, or the
 // server's entry into the library's.
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/core/VNError_InternalError.h"
 #include "base/files/Directory.h"
@@ -104,8 +106,21 @@ void TwoWaySyncAction::follow_local_move(SyncActionPool& pool, const Path& root,
                                          const Path& new_folder, int type, const char* where) {
   const Path old_relative = old_folder.get_path_below(root, where);
   const Path new_relative = new_folder.get_path_below(root, where);
+  // The entries that arrive, by their new paths: a record of one of them
+  // standing there already is its own.
+  std::map<std::string, std::string> arriving_ids;
+  std::vector<std::shared_ptr<SyncEntity>> pending;
+  if (mLocal && mLocal->mPath == old_relative) pending.push_back(mLocal);
+  while (!pending.empty()) {
+    const std::shared_ptr<SyncEntity> entity = pending.back();
+    pending.pop_back();
+    if (!entity->mId.empty())
+      arriving_ids.emplace(entity->mPath.rebase(old_relative, new_relative).to_string(), entity->mId);
+    for (const std::weak_ptr<SyncEntity>& weak : entity->mChildren)
+      if (std::shared_ptr<SyncEntity> child = weak.lock()) pending.push_back(std::move(child));
+  }
   if (const std::shared_ptr<SyncStateDatabase> state = active_sync_state(where))
-    state->follow_library_move(old_relative, new_relative);
+    state->follow_library_move(old_relative, new_relative, arriving_ids);
   pool.rebase_local_paths(old_relative, new_relative);
   ChangeOperation op(new_folder.to_string(),
                      type == SyncEntity::kTypeDataBundle ? ChangeOperation::data_bundle : ChangeOperation::project_folder,

@@ -897,6 +897,11 @@ const OnceFound kOnceFound[] = {
      "that could not be listed, while the restored entry, given an id of its own, took its old server place: the "
      "photo was pushed there as new, and the server held its id twice",
      3, 48},
+    {Backend::filesystem, 90906,
+     "a folder the user moved elsewhere while another device renamed its parent on the server: the run brought "
+     "it back to the server's place and dropped the records standing there, its photo's own among them, while "
+     "that photo's action was skipped, so a later edit on the server came with a needless conflict copy",
+     3, 48},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,

@@ -215,6 +215,21 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"ALibraryMoveDropsTheRecordsAtTheNewPlace",
                  [](SyncStateDatabase& s) { s.follow_library_move(Path("a/b"), Path("b")); }, "a b a/bc b/x",
                  "a=r/a@0 b=r/a/b@0 a/bc=r/a/bc@0 b/x=r/a/b/x@0"},
+        // The user moved the library's c elsewhere, its records left at c and
+        // c/y; the sync brings the folder to c from z: the records of the
+        // ids that arrive there are theirs, another id's goes, and so does
+        // one an arriving record lands on.
+        ItemCase{"ALibraryMoveKeepsTheArrivingEntrysOwnRecordsAtTheNewPlace",
+                 [](SyncStateDatabase& s) {
+                   s.set_item(item("c", "r/c", 3, "C"));
+                   s.set_item(item("c/y", "r/c/y", 3, "Y"));
+                   s.set_item(item("c/w", "r/c/w", 3, "W"));
+                   s.set_item(item("z/v", "r/z/v", 4, "V"));
+                   s.set_item(item("c/v", "r/c/v", 3, "V"));
+                   s.follow_library_move(Path("z"), Path("c"), {{"c", "C"}, {"c/y", "Y"}, {"c/w", "X"}, {"c/v", "V"}});
+                 },
+                 "a a/b a/bc b a/b/x c c/y c/v", "a=r/a@0 a/b=r/a/b@0 a/bc=r/a/bc@0 b=r/b@0 a/b/x=r/a/b/x@0 c=r/c@3 "
+                 "c/y=r/c/y@3 c/v=r/z/v@4"},
         ItemCase{"ALibraryMoveInPlaceKeepsEveryRecord",
                  [](SyncStateDatabase& s) { s.follow_library_move(Path("a"), Path("a")); }, "a a/b a/bc b a/b/x",
                  nullptr},

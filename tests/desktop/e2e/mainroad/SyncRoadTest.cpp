@@ -1838,6 +1838,46 @@ TEST_F(SyncRoad, APhotoNamedWhileItsFolderWasRenamedOnBothSidesTakesTheEditWitho
   EXPECT_EQ(here.value()->get_title(), "T7");
 }
 
+// The user moves the folder Inner out of Site into Other while another
+// computer renames Site to F2 on the server and leaves a deletion mark in
+// the server directory of Inner's photo North. The run brings Inner back to
+// the server's place, F2/Inner, and names North. Once the mark is gone and
+// North was edited elsewhere, the run pulls the edit as it is, without a
+// conflict copy of the version this library never changed.
+TEST_F(SyncRoad, APhotoInAFolderMovedHereWhileTheServerRenamedItsParentTakesTheEditWithoutAConflictCopy) {
+  const std::string library = path("library");
+  const std::string server =
+      first_folder_sync(library, {{"Site", {}}, {"Site/Inner", {{"North", 48}}}, {"Other", {}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(library + "/Site/Inner");
+  ASSERT_FALSE(north.empty());
+  std::filesystem::rename(server + "/Site", server + "/F2");
+  std::ofstream(server + "/F2/Inner/" + north + "/.vindral-deleted").put('\n');
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen moved;
+  ASSERT_TRUE(run_program_once(moved, [&] {
+    VNResult<std::shared_ptr<DataEntity>> inner = DataEntity::open_entity(library + "/Site/Inner", 0);
+    if (!inner.ok()) return false;
+    MoveEntityLogic move;
+    move.set_up(inner.value(), library + "/Other");
+    return !move.do_move();
+  }));
+  ASSERT_TRUE(std::filesystem::exists(library + "/F2/Inner/" + north)) << ::testing::PrintToString(moved.errors);
+  ASSERT_TRUE(std::filesystem::remove(server + "/F2/Inner/" + north + "/.vindral-deleted"));
+  VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/F2/Inner/" + north);
+  ASSERT_TRUE(edited.ok());
+  ASSERT_FALSE(edited.value()->set_title("T9"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen pulled;
+  ASSERT_TRUE(run_program_once(pulled, [] { return true; }));
+  EXPECT_EQ(pulled.progress, "Finished");
+  EXPECT_TRUE(pulled.conflict_copies.empty()) << pulled.conflict_copies.front();
+  EXPECT_TRUE(pulled.errors.empty()) << pulled.errors.front();
+  VNResult<std::shared_ptr<DataBundle>> here = DataBundle::open(library + "/F2/Inner/" + north);
+  ASSERT_TRUE(here.ok());
+  EXPECT_EQ(here.value()->get_title(), "T9");
+}
+
 // The user moves the photo South into Work twice while another system
 // renames its server directory each time, and the second time retitles it
 // too. Each run takes the photo back to the server's place; the second
