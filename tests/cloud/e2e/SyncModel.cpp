@@ -182,7 +182,13 @@ void SyncModel::user_step(int d) {
     const std::string path = folder ? pick_of(folders)["path"] : pick_of(bundles)["path"];
     const std::string how = chance(80) ? "trash" : "delete";
     if (folder) user_deleted_folders_.insert(identity_of((scenario_.server_tree / path).to_string()));
+    const std::map<std::string, int64_t> saved = saved_by_id(d);
+    std::map<std::string, std::string> places;
+    for (const nlohmann::json& b : live_bundles(d)) places[b["id"]] = b["path"];
     for (const std::string& id : ids_below(d, path)) {
+      // Of an id held twice (a file manager's copy), no one version is known.
+      const auto version = saved.find(id);
+      if (version != saved.end()) deleted_version_[{d, id}] = {version->second, places[id]};
       user_deleted_[id].insert(d);
       ever_deleted_.insert(id);
       const auto copy = copied_since_run_[d].find(id);
@@ -206,6 +212,7 @@ void SyncModel::user_step(int d) {
       // Taken back from the deleted entries, it is new to the next run, as
       // when a run had seen it gone: no agreed version stands for it.
       agreed_.erase({d, e.value("id", "")});
+      deleted_version_.erase({d, e.value("id", "")});
       auto it = user_deleted_.find(e.value("id", ""));
       if (it == user_deleted_.end()) continue;
       it->second.erase(d);
@@ -506,6 +513,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   trace(devices_[d], outcome);
   refresh_device(d);
   refresh_server();
+  check_deletions_stand(d);
   for (const nlohmann::json& e : listings_[d])
     if (e["kind"] == "bundle" && e.value("deleted", false) && traceless.count(e.value("id", "")))
       deleted_without_trace_[d].insert(e.value("id", ""));

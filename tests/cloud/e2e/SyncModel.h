@@ -6,7 +6,8 @@
 // managers leave there; a device syncs. After every step it checks what a
 // user would miss: a photo gone from every device and the server that no
 // user deleted, an entry among a device's deleted entries that no user
-// deleted, a run that left something out without naming it (a run that
+// deleted, a photo a user deleted back on that device at its place, in the
+// version deleted, a run that left something out without naming it (a run that
 // failed as a whole: that changed the library), one id twice in the library
 // that ran or on the server, the last title or elements a user set gone
 // from every device and the server, a file of a user's own in a library
@@ -38,7 +39,7 @@ namespace SyncScenarios {
 
 class SyncModel {
  public:
-  // What the model found: its kind ("lost", "lost-edit", "stale", "deleted-entry",
+  // What the model found: its kind ("lost", "lost-edit", "stale", "deleted-entry", "undeleted",
   // "unsaid", "twice", "own-file", "described", "unfinished-upload", "final-run",
   // "final-differs", "final-twice", "final-path", "final-folders", "final-unmade", "final-server",
   // "final-unlisted", "final-plans") and what.
@@ -163,6 +164,11 @@ class SyncModel {
   void refresh_server();
   void check_nothing_lost();
   void check_deleted_entries(int d);
+  // That no photo d's user deleted came back on d at the place it was
+  // deleted (under a free name of it too) in the version deleted: an edit
+  // elsewhere brings it back in a later version, a move elsewhere (the
+  // other system's too) at its new place.
+  void check_deletions_stand(int d);
   // That the run named what it left out; before: d's live bundles before it.
   void check_run_said(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
   // The saved time of the annotation of each id d holds live once.
@@ -352,6 +358,9 @@ class SyncModel {
   // did; ever deleted; taken away by another system.
   std::map<std::string, std::set<int>> user_deleted_;
   std::set<std::string> ever_deleted_, foreign_removed_;
+  // (device, id) of each photo a user deleted there and did not restore:
+  // the saved time of the version deleted and its library path.
+  std::map<std::pair<int, std::string>, std::pair<int64_t, std::string>> deleted_version_;
   // The identities of the server folders at the places of folders a user deleted.
   std::set<std::string> user_deleted_folders_;
   // The names of the folders a user moved.

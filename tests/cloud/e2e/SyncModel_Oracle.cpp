@@ -589,6 +589,26 @@ void SyncModel::check_deleted_entries(int d) {
   }
 }
 
+void SyncModel::check_deletions_stand(int d) {
+  static const std::regex free_name("(-[0-9]+)+(/|$)");
+  const auto place = [](const std::string& path) { return std::regex_replace(path, free_name, "$2"); };
+  const std::map<std::string, int64_t> saved = saved_by_id(d);
+  for (const nlohmann::json& b : live_bundles(d)) {
+    const std::string id = b["id"];
+    const auto deleted = deleted_version_.find({d, id});
+    if (deleted == deleted_version_.end()) continue;
+    // Live here again, the deletion is over, rightly or not.
+    const auto [version, path] = deleted->second;
+    deleted_version_.erase(deleted);
+    const auto now = saved.find(id);
+    if (now == saved.end() || now->second != version || place(b["path"]) != place(path)) continue;
+    fault("undeleted",
+          devices_[d].name + "'s run brought back " + b.value("title", "") + " at " + b["path"].get<std::string>() +
+              ", which its user had deleted there, in the version deleted",
+          devices_[d].name + id);
+  }
+}
+
 bool SyncModel::below_any(const std::string& path, const std::vector<std::string>& dirs) {
   return std::any_of(dirs.begin(), dirs.end(), [&](const std::string& dir) { return is_below(path, dir); });
 }
