@@ -479,6 +479,27 @@ class SyncRoad : public testing::Test {
     });
   }
 
+  // Another system takes the deletion mark out of the server's bundle (a
+  // path below server) and retitles the photo there: the next run pulls the
+  // edit into the library's bundle here as it is, without a word and
+  // without a conflict copy.
+  void expect_unmarked_edit_pulled_as_is(const std::string& server, const std::string& bundle,
+                                         const std::string& here, const std::string& title) {
+    ASSERT_TRUE(std::filesystem::remove(server + "/" + bundle + "/.vindral-deleted"));
+    VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/" + bundle);
+    ASSERT_TRUE(edited.ok());
+    ASSERT_FALSE(edited.value()->set_title(title));
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+    Seen pulled;
+    ASSERT_TRUE(run_program_once(pulled, [] { return true; }));
+    EXPECT_EQ(pulled.progress, "Finished");
+    EXPECT_TRUE(pulled.conflict_copies.empty()) << pulled.conflict_copies.front();
+    EXPECT_TRUE(pulled.errors.empty()) << pulled.errors.front();
+    VNResult<std::shared_ptr<DataBundle>> pulled_here = DataBundle::open(here);
+    ASSERT_TRUE(pulled_here.ok());
+    EXPECT_EQ(pulled_here.value()->get_title(), title);
+  }
+
   bool run_program_once(Seen& seen, const std::function<bool()>& before) {
     // A program of its own loads the states from their files at start-up
     // and listens to its own library's changes, as a user's next start does.
@@ -1823,19 +1844,7 @@ TEST_F(SyncRoad, APhotoNamedWhileItsFolderWasRenamedOnBothSidesTakesTheEditWitho
     return folder.ok() && RenameFolderLogic(folder.value(), "F6").rename().status == RenameResult::done;
   }));
   ASSERT_TRUE(std::filesystem::is_directory(server + "/F6/" + south)) << ::testing::PrintToString(renamed.errors);
-  ASSERT_TRUE(std::filesystem::remove(server + "/F6/" + south + "/.vindral-deleted"));
-  VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/F6/" + south);
-  ASSERT_TRUE(edited.ok());
-  ASSERT_FALSE(edited.value()->set_title("T7"));
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen pulled;
-  ASSERT_TRUE(run_program_once(pulled, [] { return true; }));
-  EXPECT_EQ(pulled.progress, "Finished");
-  EXPECT_TRUE(pulled.conflict_copies.empty()) << pulled.conflict_copies.front();
-  EXPECT_TRUE(pulled.errors.empty()) << pulled.errors.front();
-  VNResult<std::shared_ptr<DataBundle>> here = DataBundle::open(library + "/F6/" + south);
-  ASSERT_TRUE(here.ok());
-  EXPECT_EQ(here.value()->get_title(), "T7");
+  expect_unmarked_edit_pulled_as_is(server, "F6/" + south, library + "/F6/" + south, "T7");
 }
 
 // The user moves the folder Inner out of Site into Other while another
@@ -1863,19 +1872,7 @@ TEST_F(SyncRoad, APhotoInAFolderMovedHereWhileTheServerRenamedItsParentTakesTheE
     return !move.do_move();
   }));
   ASSERT_TRUE(std::filesystem::exists(library + "/F2/Inner/" + north)) << ::testing::PrintToString(moved.errors);
-  ASSERT_TRUE(std::filesystem::remove(server + "/F2/Inner/" + north + "/.vindral-deleted"));
-  VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/F2/Inner/" + north);
-  ASSERT_TRUE(edited.ok());
-  ASSERT_FALSE(edited.value()->set_title("T9"));
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen pulled;
-  ASSERT_TRUE(run_program_once(pulled, [] { return true; }));
-  EXPECT_EQ(pulled.progress, "Finished");
-  EXPECT_TRUE(pulled.conflict_copies.empty()) << pulled.conflict_copies.front();
-  EXPECT_TRUE(pulled.errors.empty()) << pulled.errors.front();
-  VNResult<std::shared_ptr<DataBundle>> here = DataBundle::open(library + "/F2/Inner/" + north);
-  ASSERT_TRUE(here.ok());
-  EXPECT_EQ(here.value()->get_title(), "T9");
+  expect_unmarked_edit_pulled_as_is(server, "F2/Inner/" + north, library + "/F2/Inner/" + north, "T9");
 }
 
 // The user moves the photo South into Work twice while another system
