@@ -96,6 +96,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   copied_since_run_.assign(devices_.size(), {});
   copy_outlived_source_.assign(devices_.size(), {});
   seen_gone_.assign(devices_.size(), {});
+  restored_since_run_.assign(devices_.size(), {});
   deleted_without_trace_.assign(devices_.size(), {});
   held_.assign(devices_.size(), {});
   live_.assign(devices_.size() + 1, {});
@@ -188,7 +189,7 @@ void SyncModel::user_step(int d) {
     for (const std::string& id : ids_below(d, path)) {
       // Of an id held twice (a file manager's copy), no one version is known.
       const auto version = saved.find(id);
-      if (version != saved.end()) deleted_version_[{d, id}] = {version->second, places[id]};
+      if (version != saved.end()) deleted_version_[{d, id}] = {version->second, places[id], last_run_at_[d]};
       user_deleted_[id].insert(d);
       ever_deleted_.insert(id);
       const auto copy = copied_since_run_[d].find(id);
@@ -213,6 +214,7 @@ void SyncModel::user_step(int d) {
       // when a run had seen it gone: no agreed version stands for it.
       agreed_.erase({d, e.value("id", "")});
       deleted_version_.erase({d, e.value("id", "")});
+      restored_since_run_[d].insert(e.value("id", ""));
       auto it = user_deleted_.find(e.value("id", ""));
       if (it == user_deleted_.end()) continue;
       it->second.erase(d);
@@ -503,6 +505,8 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   last_run_second_[d] = now_second();
   last_run_at_[d] = ++runs_;
   copied_since_run_[d].clear();
+  for (const std::string& id : restored_since_run_[d]) restored_synced_at_[id][d] = runs_;
+  restored_since_run_[d].clear();
   std::string line = devices_[d].name + " syncs" + (vanish.empty() ? "" : " (" + vanish + " removed before its download)") +
                      ": " + (outcome.ok() ? "ok" : "'" + outcome.result + "'");
   for (const std::string& l : outcome.lines)

@@ -167,7 +167,8 @@ class SyncModel {
   // That no photo d's user deleted came back on d at the place it was
   // deleted (under a free name of it too) in the version deleted: an edit
   // elsewhere brings it back in a later version, a move elsewhere (the
-  // other system's too) at its new place.
+  // other system's too) at its new place, and so may a user elsewhere who
+  // restored it from their deleted entries and synced after d last did.
   void check_deletions_stand(int d);
   // That the run named what it left out; before: d's live bundles before it.
   void check_run_said(int d, const RunOutcome& outcome, const std::vector<nlohmann::json>& before);
@@ -359,8 +360,18 @@ class SyncModel {
   std::map<std::string, std::set<int>> user_deleted_;
   std::set<std::string> ever_deleted_, foreign_removed_;
   // (device, id) of each photo a user deleted there and did not restore:
-  // the saved time of the version deleted and its library path.
-  std::map<std::pair<int, std::string>, std::pair<int64_t, std::string>> deleted_version_;
+  // the saved time of the version deleted, its library path and the run
+  // count of the device's last run before.
+  struct DeletedVersion {
+    int64_t saved = 0;
+    std::string path;
+    int seen_runs = 0;
+  };
+  std::map<std::pair<int, std::string>, DeletedVersion> deleted_version_;
+  // Per device, the ids its user restored since its last run; per id, by
+  // device, the run count of the first run after the last such restore.
+  std::vector<std::set<std::string>> restored_since_run_;
+  std::map<std::string, std::map<int, int>> restored_synced_at_;
   // The identities of the server folders at the places of folders a user deleted.
   std::set<std::string> user_deleted_folders_;
   // The names of the folders a user moved.

@@ -598,10 +598,16 @@ void SyncModel::check_deletions_stand(int d) {
     const auto deleted = deleted_version_.find({d, id});
     if (deleted == deleted_version_.end()) continue;
     // Live here again, the deletion is over, rightly or not.
-    const auto [version, path] = deleted->second;
+    const DeletedVersion version = deleted->second;
     deleted_version_.erase(deleted);
     const auto now = saved.find(id);
-    if (now == saved.end() || now->second != version || place(b["path"]) != place(path)) continue;
+    if (now == saved.end() || now->second != version.saved || place(b["path"]) != place(version.path)) continue;
+    const auto restored = restored_synced_at_.find(id);
+    if (restored != restored_synced_at_.end() &&
+        std::any_of(restored->second.begin(), restored->second.end(), [&](const std::pair<const int, int>& at) {
+          return at.first != d && at.second > version.seen_runs;
+        }))
+      continue;
     fault("undeleted",
           devices_[d].name + "'s run brought back " + b.value("title", "") + " at " + b["path"].get<std::string>() +
               ", which its user had deleted there, in the version deleted",
