@@ -32,6 +32,7 @@
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/DataEntity.h"
 #include "library/storage/ProjectFolder.h"
 
 namespace {
@@ -237,6 +238,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   // again by this run: a bundle moved into it pairs as moved there.
   keep_changed_content_of_deleted_folders(state);
   join_bundles_paired_elsewhere(state, options);
+  keep_deletions_of_entries_moved_on_the_server(local, remote, state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   take_newcomers_at_places_paired_elsewhere(state);
   restore_bundles_missing_their_annotation(state);
@@ -675,6 +677,38 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
     if (state->find_item_by_remote_path(remote.mPath.get_parent() / local.mPath.get_last_part())) continue;
     if (valid == server_name) continue;
     action.mFollow = TwoWaySyncAction::Follow::library;
+  }
+}
+
+void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEntityTree& local,
+                                                                  const SyncEntityTree& remote,
+                                                                  const std::shared_ptr<SyncStateDatabase>& state,
+                                                                  const TwoWaySyncerOptions& options) {
+  // The user deleted an entry here while another system moved or renamed
+  // its folder on the server: in the folder pair the server's entry stands
+  // alone, at a place no record names, and would come back as new. The
+  // record at its library place, of its id, whose own server place is gone,
+  // and the deleted entry there tell it is the one the user deleted.
+  if (!library_root_ || !state) return;
+  for (TwoWaySyncAction& action : mActions) {
+    if (action.mLocal || !action.mRemote || action.mLocalChange != SyncEntityChange::NA) continue;
+    const std::shared_ptr<SyncEntity> server_entry = action.mRemote;
+    const Path remote_path = server_entry->mPath;
+    if (server_entry->mListError || server_entry->mId.empty() || remote_path.empty() ||
+        !is_paired_remote_path(remote_path.get_parent()))
+      continue;
+    const Path place = get_local_path(remote_path);
+    std::optional<SyncStateItem> item = state->find_item_by_path(place);
+    if (!item || item->id != server_entry->mId || item->remote_path == remote_path || item->remote_path.empty() ||
+        remote.find_entry(item->remote_path) || local.find_entry(place))
+      continue;
+    VNResult<std::shared_ptr<DataEntity>> entity =
+        DataEntity::open_entity_by_content(Path::join(*library_root_, place).to_string());
+    if (!entity.ok() || !entity.value() || entity.value()->get_deletion_timestamp() == 0) continue;
+    // The records of the entry and what it holds follow it on the server.
+    state->rebase_remote_paths(item->remote_path, remote_path);
+    action = TwoWaySyncAction(nullptr, server_entry, state);
+    action.decide(options);
   }
 }
 

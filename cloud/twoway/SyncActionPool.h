@@ -180,6 +180,12 @@ class SyncActionPool {
   // Whether the pair of local and remote is a move the library made onto a
   // server entry still where the state records it (the server follows).
   static bool library_moved(const SyncEntity& local, const SyncEntity& remote, const SyncStateDatabase& state);
+  // A server entry alone in a folder pair the server renamed, of the id of
+  // the record at its library place, where the user deleted the entry: the
+  // record follows it there, and the deletion goes to the server.
+  void keep_deletions_of_entries_moved_on_the_server(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                                     const std::shared_ptr<SyncStateDatabase>& state,
+                                                     const TwoWaySyncerOptions& options);
   void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
                                                        const std::shared_ptr<SyncStateDatabase>& state);
   // A lone bundle at a record's place whose entry on the other side pairs

@@ -38,6 +38,7 @@
 #include "editcore/document/VNMFile.h"
 #include "library/prefs/CompanyAccessSnapshot.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/ProjectFolder.h"
 #include "support/FsScratch.h"
 
 namespace SyncActionPoolTest {
@@ -417,6 +418,53 @@ TEST(SyncActionPool, AServerEntryWhoseRecordsBundleTheLibraryHoldsIsPulledNotDel
     pool.create_actions(local.tree(), remote.tree(), state_with({item("A", 10), item("A/North", 10)}),
                         options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;
+  }
+}
+
+// The user deleted an entry of A here while another system renamed A to B
+// on the server: the server's entry, alone in the folder pair, is the
+// deleted one when the record at its library place holds its id. Its
+// deletion goes to the server, and the records follow it there.
+TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
+  struct Case {
+    std::string name;
+    bool folder;            // the entry is a folder (else a photo)
+    bool deleted_here;      // the library's entry at the record's place is among the deleted entries (else gone)
+    std::string server_id;  // of the server's entry in B
+    int64_t server_time;    // its time there; the record's is 10
+    std::string want;       // the plan row of the server's entry: action and danger
+  };
+  const Case cases[] = {
+      {"a photo deleted here", false, true, "n", 10, "DELETE_REMOTE|2"},
+      {"a folder deleted here", true, true, "n", 10, "DELETE_REMOTE|2"},
+      // An edit on the server outweighs the deletion, as at its old place.
+      {"a photo deleted here, edited there since", false, true, "n", 20, "PULL_NEW|3"},
+      {"a photo deleted here, another photo there", false, true, "m", 10, "PULL_NEW|1"},
+      {"a photo gone here without a deletion", false, false, "n", 10, "PULL_NEW|1"},
+  };
+  for (const Case& c : cases) {
+    SyncLibrary library;
+    const std::shared_ptr<ProjectFolder> a = library.make_folder("A", "A");
+    std::shared_ptr<DataEntity> entry = library.make_folder("A/Sub", "Sub");
+    if (!c.folder) entry = library.import_photo(a, "North");
+    ASSERT_TRUE(entry) << c.name;
+    const std::string name = entry->get_path().get_last_part();
+    if (c.deleted_here) ASSERT_FALSE(entry->set_deletion_timestamp(1700000000)) << c.name;
+    else std::filesystem::remove_all(entry->get_path().to_string());
+    SyncTreeBuilder local, remote;
+    local.folder("A", "fa", 10);
+    remote.folder("B", "fa", 10);
+    if (c.folder) remote.folder("B/" + name, c.server_id, c.server_time);
+    else remote.bundle("B/" + name, c.server_id, c.server_time);
+    auto state = state_with({item("A", 10), of_id(item("A/" + name, 10), "n")});
+    SyncActionPool pool;
+    pool.set_library_root(library.root());
+    pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
+    EXPECT_EQ(plan_rows(pool), (std::vector<std::string>{"||NOP|2", "A|B|NOP|0|library follows",
+                                                         "-|B/" + name + "|" + c.want}))
+        << c.name;
+    const std::optional<SyncStateItem> followed = state->find_item_by_remote_path(Path("B/" + name));
+    EXPECT_EQ(followed.has_value(), c.deleted_here && c.server_id == "n") << c.name;
   }
 }
 

@@ -1779,45 +1779,67 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryIsNotPushedAgainWhileItsM
 }
 
 // The user deletes North, the only photo of Site, while another system
-// moves the server's Site to Moved and leaves its description unreadable
-// there. Moved holds a folder of North's name, so it may be Site: Site stays
-// in the library, named, and follows the move once Moved reads.
-TEST_F(SyncRoad, AFolderWhosePhotoWasDeletedHereStaysWhileItsMovedSelfCannotBeRead) {
+// moves the server's Site to Moved. The run follows the move, and North's
+// deletion goes to the server with it. Where the other system left Moved's
+// description unreadable, Moved holds a folder of North's name, so it may be
+// Site: Site stays in the library, named, until Moved reads; then the run
+// follows the move and deletes North there all the same.
+class SyncRoadDeletedInMoved : public SyncRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerStaysDeleted) {
+  const bool unreadable = GetParam();
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
   ASSERT_FALSE(server.empty());
   const std::string north = only_subdirectory(library + "/Site");
   ASSERT_FALSE(north.empty());
   std::filesystem::rename(server + "/Site", server + "/Moved");
-  std::filesystem::rename(server + "/Moved/project.ifd", path("project.ifd"));
-  std::ofstream(server + "/Moved/project.ifd") << "";
+  if (unreadable) {
+    std::filesystem::rename(server + "/Moved/project.ifd", path("project.ifd"));
+    std::ofstream(server + "/Moved/project.ifd") << "";
+  }
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen held;
-  ASSERT_TRUE(run_program_once(held, [&] {
+  Seen deleted;
+  ASSERT_TRUE(run_program_once(deleted, [&] {
     VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
     return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
   }));
-  const std::string waits = "'Site' is no longer where it was on the server, but the server holds 'Moved', which "
-                            "cannot be read; 'Site' is kept until it can be read.";
-  EXPECT_NE(std::find_if(held.errors.begin(), held.errors.end(),
-                         [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
-            held.errors.end())
-      << ::testing::PrintToString(held.errors);
-  VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
-  ASSERT_TRUE(site.ok());
-  EXPECT_EQ(site.value()->get_deletion_timestamp(), 0);
-  std::filesystem::rename(path("project.ifd"), server + "/Moved/project.ifd");
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen seen;
-  ASSERT_TRUE(run_program_once(seen, [] { return true; }));
-  EXPECT_EQ(seen.progress, "Finished");
-  EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+  if (unreadable) {
+    const std::string waits = "'Site' is no longer where it was on the server, but the server holds 'Moved', which "
+                              "cannot be read; 'Site' is kept until it can be read.";
+    EXPECT_NE(std::find_if(deleted.errors.begin(), deleted.errors.end(),
+                           [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+              deleted.errors.end())
+        << ::testing::PrintToString(deleted.errors);
+    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+    ASSERT_TRUE(site.ok());
+    EXPECT_EQ(site.value()->get_deletion_timestamp(), 0);
+    std::filesystem::rename(path("project.ifd"), server + "/Moved/project.ifd");
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+    Seen seen;
+    ASSERT_TRUE(run_program_once(seen, [] { return true; }));
+    EXPECT_EQ(seen.progress, "Finished");
+    EXPECT_TRUE(seen.errors.empty()) << seen.errors.front();
+  } else {
+    EXPECT_EQ(deleted.progress, "Finished");
+    EXPECT_TRUE(deleted.errors.empty()) << deleted.errors.front();
+  }
   VNResult<std::shared_ptr<ProjectFolder>> moved = ProjectFolder::open(Path(library + "/Moved"), false);
-  ASSERT_TRUE(moved.ok()) << ::testing::PrintToString(seen.errors);
+  ASSERT_TRUE(moved.ok());
   EXPECT_EQ(moved.value()->get_deletion_timestamp(), 0);
   EXPECT_FALSE(std::filesystem::exists(library + "/Site"));
+  // North stays deleted: only its deleted entry holds it here, the server not at all.
+  const std::map<std::string, int> here = ids_below(library);
+  EXPECT_EQ(here.size(), 1u);
+  for (const auto& [id, count] : here) EXPECT_EQ(count, 1) << id;
+  EXPECT_TRUE(ids_below(server).empty()) << ::testing::PrintToString(ids_below(server));
   EXPECT_EQ(check_trees({server}), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerMove, SyncRoadDeletedInMoved, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "UnreadableDescription" : "Readable";
+                         });
 
 // Another computer renames the folder Site on the server while the server
 // directory of its photo South holds a deletion mark another system left:
