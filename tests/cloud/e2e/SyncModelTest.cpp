@@ -902,6 +902,10 @@ const OnceFound kOnceFound[] = {
      "it back to the server's place and dropped the records standing there, its photo's own among them, while "
      "that photo's action was skipped, so a later edit on the server came with a needless conflict copy",
      3, 48},
+    {Backend::filesystem, 92802,
+     "(a mutant that pulls a photo its user deleted here, unchanged on the server, instead of deleting it there) "
+     "the photo back at its place in the version deleted, which no other check saw",
+     4},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,
