@@ -83,8 +83,12 @@ bool TwoWaySyncAction::move_library_entry(SyncActionPool& pool) {
   }
   take_server_name(opened.value(), target, mRemote->mPath.get_last_part());
   const Path new_folder = opened.value()->get_path();
+  // Locked at its new place before the library is told of the move: the
+  // browser lists a moved folder at once, and its listing would refuse the
+  // action's lock.
+  const bool locked = lock_for_pull(pool, new_folder);
   follow_local_move(pool, root, old_folder, new_folder, mLocal->mType, "TwoWaySyncAction::follow");
-  return lock_for_pull(pool, new_folder);
+  return locked;
 }
 
 bool TwoWaySyncAction::move_server_entry(SyncActionPool& pool, SyncEntityTree& remote) {

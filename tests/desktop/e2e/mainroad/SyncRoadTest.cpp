@@ -1142,7 +1142,7 @@ TEST_F(SyncRoad, AFolderMovedOutOfOneTheServerRemovedTakesAlongWhatLayTooDeepInI
   EXPECT_EQ(status, 0);
   ASSERT_TRUE(ran);
   // Listed before the move, the new folder is named once more where it was.
-  ASSERT_EQ(runs[1].errors.size(), 1u);
+  ASSERT_EQ(runs[1].errors.size(), 1u) << ::testing::PrintToString(runs[1].errors);
   EXPECT_NE(runs[1].errors[0].find("' holds the folder 'x', which lies more than 256 folders deep"), std::string::npos)
       << runs[1].errors[0];
   // The photo and the new folder came along, the folder 256 deep now.
