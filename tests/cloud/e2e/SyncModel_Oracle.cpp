@@ -45,14 +45,19 @@ std::string as_listed(const std::string& bytes) {
   return out;
 }
 
-// A path as the sync may give it elsewhere: each name without the "-N" of a
-// free name (also "-N-M", the free name of one: a library may number a
-// name the server numbered once more, where its deleted entries hold the
-// first), and without the bytes that are not UTF-8 and the characters
-// the push replaces or a readable form puts in their place.
-std::string comparable(const std::string& path) {
+// A path with each name without the "-N" of a free name (also "-N-M", the
+// free name of one: a library may number a name the server numbered once
+// more, where its deleted entries hold the first).
+std::string without_free_names(const std::string& path) {
   static const std::regex free_name("(-[0-9]+)+(/|$)");
-  const std::string freed = std::regex_replace(path, free_name, "$2");
+  return std::regex_replace(path, free_name, "$2");
+}
+
+// A path as the sync may give it elsewhere: without_free_names, and without
+// the bytes that are not UTF-8 and the characters the push replaces or a
+// readable form puts in their place.
+std::string comparable(const std::string& path) {
+  const std::string freed = without_free_names(path);
   std::string out;
   for (size_t i = 0; i < freed.size(); ++i) {
     if (freed.compare(i, 3, "\xEF\xBF\xBD") == 0) {
@@ -590,8 +595,6 @@ void SyncModel::check_deleted_entries(int d) {
 }
 
 void SyncModel::check_deletions_stand(int d) {
-  static const std::regex free_name("(-[0-9]+)+(/|$)");
-  const auto place = [](const std::string& path) { return std::regex_replace(path, free_name, "$2"); };
   const std::map<std::string, int64_t> saved = saved_by_id(d);
   for (const nlohmann::json& b : live_bundles(d)) {
     const std::string id = b["id"];
@@ -601,7 +604,7 @@ void SyncModel::check_deletions_stand(int d) {
     const DeletedVersion version = deleted->second;
     deleted_version_.erase(deleted);
     const auto now = saved.find(id);
-    if (now == saved.end() || now->second != version.saved || place(b["path"]) != place(version.path)) continue;
+    if (now == saved.end() || now->second != version.saved || without_free_names(b["path"]) != without_free_names(version.path)) continue;
     const auto restored = restored_synced_at_.find(id);
     if (restored != restored_synced_at_.end() &&
         std::any_of(restored->second.begin(), restored->second.end(), [&](const std::pair<const int, int>& at) {
