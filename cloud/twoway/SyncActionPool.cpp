@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -690,6 +691,19 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
   // record at its library place, of its id, whose own server place is gone,
   // and the deleted entry there tell it is the one the user deleted.
   if (!library_root_ || !state) return;
+  // Below a folder the library moved or renamed since, the record stands
+  // under the folder's recorded path: records follow library moves only at
+  // a run.
+  const auto record_at = [&](const Path& place) {
+    std::optional<SyncStateItem> item = state->find_item_by_path(place);
+    const std::shared_ptr<SyncEntity> folder = local.find_entry(place.get_parent());
+    if (item || !folder || folder->mId.empty()) return item;
+    const std::optional<SyncStateItem> of_folder =
+        state->find_agreed_item_of_id(folder->mId, std::numeric_limits<int64_t>::max());
+    if (of_folder && of_folder->path != place.get_parent())
+      item = state->find_item_by_path(of_folder->path / place.get_last_part());
+    return item;
+  };
   for (TwoWaySyncAction& action : mActions) {
     if (action.mLocal || !action.mRemote || action.mLocalChange != SyncEntityChange::NA) continue;
     const std::shared_ptr<SyncEntity> server_entry = action.mRemote;
@@ -698,7 +712,7 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
         !is_paired_remote_path(remote_path.get_parent()))
       continue;
     const Path place = get_local_path(remote_path);
-    std::optional<SyncStateItem> item = state->find_item_by_path(place);
+    const std::optional<SyncStateItem> item = record_at(place);
     if (!item || item->id != server_entry->mId || item->remote_path == remote_path || item->remote_path.empty() ||
         remote.find_entry(item->remote_path) || local.find_entry(place))
       continue;

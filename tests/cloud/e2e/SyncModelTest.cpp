@@ -906,6 +906,11 @@ const OnceFound kOnceFound[] = {
      "(a mutant that pulls a photo its user deleted here, unchanged on the server, instead of deleting it there) "
      "the photo back at its place in the version deleted, which no other check saw",
      4},
+    {Backend::filesystem, 95132,
+     "a photo a device's user deleted in a folder moved there, while another device renamed the folder on the "
+     "server: the photo's record stood under the folder's old place, so the run took the server's photo for new "
+     "and brought it back beside its deleted entry",
+     4},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,

@@ -433,10 +433,14 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
     std::string server_id;  // of the server's entry in B
     int64_t server_time;    // its time there; the record's is 10
     std::string want;       // the plan row of the server's entry: action and danger
+    std::string moved_to = {};  // the library folder the user moved A into here; empty: none
   };
   const Case cases[] = {
       {"a photo deleted here", false, true, "n", 10, "DELETE_REMOTE|2"},
       {"a folder deleted here", true, true, "n", 10, "DELETE_REMOTE|2"},
+      // The records stand under A's recorded path until a run.
+      {"a photo deleted here in A moved here too", false, true, "n", 10, "DELETE_REMOTE|2", "C"},
+      {"a folder deleted here in A moved here too", true, true, "n", 10, "DELETE_REMOTE|2", "C"},
       // An edit on the server outweighs the deletion, as at its old place.
       {"a photo deleted here, edited there since", false, true, "n", 20, "PULL_NEW|3"},
       {"a photo deleted here, another photo there", false, true, "m", 10, "PULL_NEW|1"},
@@ -444,25 +448,29 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
   };
   for (const Case& c : cases) {
     SyncLibrary library;
-    const std::shared_ptr<ProjectFolder> a = library.make_folder("A", "A");
-    std::shared_ptr<DataEntity> entry = library.make_folder("A/Sub", "Sub");
+    const std::string at = c.moved_to.empty() ? "A" : c.moved_to + "/A";
+    if (!c.moved_to.empty()) ASSERT_TRUE(library.make_folder(c.moved_to, c.moved_to)) << c.name;
+    const std::shared_ptr<ProjectFolder> a = library.make_folder(at, "A");
+    std::shared_ptr<DataEntity> entry = library.make_folder(at + "/Sub", "Sub");
     if (!c.folder) entry = library.import_photo(a, "North");
     ASSERT_TRUE(entry) << c.name;
     const std::string name = entry->get_path().get_last_part();
     if (c.deleted_here) ASSERT_FALSE(entry->set_deletion_timestamp(1700000000)) << c.name;
     else std::filesystem::remove_all(entry->get_path().to_string());
     SyncTreeBuilder local, remote;
-    local.folder("A", "fa", 10);
+    if (!c.moved_to.empty()) local.folder(c.moved_to, "fc", 5);
+    local.folder(at, "fa", 10);
     remote.folder("B", "fa", 10);
     if (c.folder) remote.folder("B/" + name, c.server_id, c.server_time);
     else remote.bundle("B/" + name, c.server_id, c.server_time);
-    auto state = state_with({item("A", 10), of_id(item("A/" + name, 10), "n")});
+    auto state = state_with({of_id(item("A", 10), "fa"), of_id(item("A/" + name, 10), "n")});
     SyncActionPool pool;
     pool.set_library_root(library.root());
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
-    EXPECT_EQ(plan_rows(pool), (std::vector<std::string>{"||NOP|2", "A|B|NOP|0|library follows",
-                                                         "-|B/" + name + "|" + c.want}))
-        << c.name;
+    std::vector<std::string> want = {"||NOP|2", at + "|B|NOP|0|library follows", "-|B/" + name + "|" + c.want};
+    if (!c.moved_to.empty()) want = {"||NOP|2", c.moved_to + "|-|PUSH_NEW|1", at + "|B|NOP|1|library follows",
+                                     "-|B/" + name + "|" + c.want};
+    EXPECT_EQ(plan_rows(pool), want) << c.name;
     const std::optional<SyncStateItem> followed = state->find_item_by_remote_path(Path("B/" + name));
     EXPECT_EQ(followed.has_value(), c.deleted_here && c.server_id == "n") << c.name;
   }

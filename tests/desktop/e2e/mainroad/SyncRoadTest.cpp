@@ -1783,13 +1783,17 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryIsNotPushedAgainWhileItsM
 // deletion goes to the server with it. Where the other system left Moved's
 // description unreadable, Moved holds a folder of North's name, so it may be
 // Site: Site stays in the library, named, until Moved reads; then the run
-// follows the move and deletes North there all the same.
-class SyncRoadDeletedInMoved : public SyncRoad, public ::testing::WithParamInterface<bool> {};
+// follows the move and deletes North there all the same. Where the user
+// moved Site into Other here first, the run finds North's record under
+// Site's old place, and the deletion goes to the server as well.
+enum class DeletedInMoved { readable, unreadable_description, moved_here };
+class SyncRoadDeletedInMoved : public SyncRoad, public ::testing::WithParamInterface<DeletedInMoved> {};
 
 TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerStaysDeleted) {
-  const bool unreadable = GetParam();
+  const bool unreadable = GetParam() == DeletedInMoved::unreadable_description;
+  const bool moved_here = GetParam() == DeletedInMoved::moved_here;
   const std::string library = path("library");
-  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}, {"Other", {}}});
   ASSERT_FALSE(server.empty());
   const std::string north = only_subdirectory(library + "/Site");
   ASSERT_FALSE(north.empty());
@@ -1801,7 +1805,15 @@ TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerSt
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen deleted;
   ASSERT_TRUE(run_program_once(deleted, [&] {
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
+    if (moved_here) {
+      VNResult<std::shared_ptr<DataEntity>> site = DataEntity::open_entity(library + "/Site", 0);
+      if (!site.ok()) return false;
+      MoveEntityLogic move;
+      move.set_up(site.value(), library + "/Other");
+      if (move.do_move()) return false;
+    }
+    const std::string at = library + (moved_here ? "/Other/Site/" : "/Site/") + north;
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at);
     return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
   }));
   if (unreadable) {
@@ -1828,6 +1840,7 @@ TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerSt
   ASSERT_TRUE(moved.ok());
   EXPECT_EQ(moved.value()->get_deletion_timestamp(), 0);
   EXPECT_FALSE(std::filesystem::exists(library + "/Site"));
+  EXPECT_FALSE(std::filesystem::exists(library + "/Other/Site"));
   // North stays deleted: only its deleted entry holds it here, the server not at all.
   const std::map<std::string, int> here = ids_below(library);
   EXPECT_EQ(here.size(), 1u);
@@ -1836,9 +1849,16 @@ TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerSt
   EXPECT_EQ(check_trees({server}), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(ServerMove, SyncRoadDeletedInMoved, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "UnreadableDescription" : "Readable";
+INSTANTIATE_TEST_SUITE_P(ServerMove, SyncRoadDeletedInMoved,
+                         ::testing::Values(DeletedInMoved::readable, DeletedInMoved::unreadable_description,
+                                           DeletedInMoved::moved_here),
+                         [](const ::testing::TestParamInfo<DeletedInMoved>& info) {
+                           switch (info.param) {
+                             case DeletedInMoved::readable: return "Readable";
+                             case DeletedInMoved::unreadable_description: return "UnreadableDescription";
+                             case DeletedInMoved::moved_here: return "MovedHere";
+                           }
+                           return "";
                          });
 
 // Another computer renames the folder Site on the server while the server
