@@ -181,8 +181,9 @@ class SyncActionPool {
   // server entry still where the state records it (the server follows).
   static bool library_moved(const SyncEntity& local, const SyncEntity& remote, const SyncStateDatabase& state);
   // A server entry alone in a folder pair the server renamed, of the id of
-  // the record at its library place, where the user deleted the entry: the
-  // record follows it there, and the deletion goes to the server.
+  // the record at its library place (or under its library folder's recorded
+  // path), where the user deleted the entry: the record follows it there,
+  // and the deletion goes to the server.
   void keep_deletions_of_entries_moved_on_the_server(const SyncEntityTree& local, const SyncEntityTree& remote,
                                                      const std::shared_ptr<SyncStateDatabase>& state,
                                                      const TwoWaySyncerOptions& options);
