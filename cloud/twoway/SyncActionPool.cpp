@@ -240,6 +240,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   keep_changed_content_of_deleted_folders(state);
   join_bundles_paired_elsewhere(state, options);
   keep_deletions_of_entries_moved_on_the_server(local, remote, state, options);
+  take_server_deletions_into_folders_moved_here(local, remote, state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   take_newcomers_at_places_paired_elsewhere(state);
   restore_bundles_missing_their_annotation(state);
@@ -722,6 +723,40 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
     // The records of the entry and what it holds follow it on the server.
     state->rebase_remote_paths(item->remote_path, remote_path);
     action = TwoWaySyncAction(nullptr, server_entry, state);
+    action.decide(options);
+  }
+}
+
+void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEntityTree& local,
+                                                                   const SyncEntityTree& remote,
+                                                                   const std::shared_ptr<SyncStateDatabase>& state,
+                                                                   const TwoWaySyncerOptions& options) {
+  // The mirror: another device deleted an entry on the server while the
+  // user here moved or renamed its folder. The records stand under the
+  // folder's old place until a run, so the library's entry, alone in the
+  // folder pair, finds none and would go back to the server as new. The
+  // record of its server place through the pair, of its id, whose library
+  // place is empty now, is its own: it follows the entry here, with the
+  // records below it, and the deletion comes here, on proof as any other.
+  if (!state) return;
+  for (TwoWaySyncAction& action : mActions) {
+    if (!action.mLocal || action.mRemote || action.mRemoteChange != SyncEntityChange::NA) continue;
+    const std::shared_ptr<SyncEntity> entry = action.mLocal;
+    const Path place = entry->mPath;
+    if (entry->mListError || entry->mId.empty() || place.empty()) continue;
+    // Below a folder this pass took, the record followed already.
+    std::optional<SyncStateItem> item = state->find_item_by_path(place);
+    if (!item) {
+      if (!is_paired_local_path(place.get_parent())) continue;
+      item = state->find_item_by_remote_path(get_remote_path(place));
+      if (!item || item->id != entry->mId || item->path == place || item->path.empty() ||
+          local.find_entry(item->path) || remote.find_entry(item->remote_path))
+        continue;
+      state->rebase_paths(item->path, place);
+    } else if (item->id != entry->mId) {
+      continue;
+    }
+    action = TwoWaySyncAction(entry, nullptr, state);
     action.decide(options);
   }
 }

@@ -187,6 +187,13 @@ class SyncActionPool {
   void keep_deletions_of_entries_moved_on_the_server(const SyncEntityTree& local, const SyncEntityTree& remote,
                                                      const std::shared_ptr<SyncStateDatabase>& state,
                                                      const TwoWaySyncerOptions& options);
+  // The mirror: a library entry alone in a folder pair the library moved or
+  // renamed, of the id of the record of its server place through the pair,
+  // whose library place is empty: the record follows it here, and the
+  // server's deletion comes here.
+  void take_server_deletions_into_folders_moved_here(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                                     const std::shared_ptr<SyncStateDatabase>& state,
+                                                     const TwoWaySyncerOptions& options);
   void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
                                                        const std::shared_ptr<SyncStateDatabase>& state);
   // A lone bundle at a record's place whose entry on the other side pairs

@@ -476,6 +476,51 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
   }
 }
 
+// The mirror: the user here renamed A to B, or moved it into C, while
+// another device deleted an entry of A on the server. The library's entry,
+// alone in the folder pair, is the deleted one when the record of its
+// server place holds its id and its library place is empty: the record
+// follows it here, and the deletion comes here.
+TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved) {
+  struct Case {
+    std::string name;
+    std::string at;                 // the library's folder of A's id
+    bool folder;                    // the entry is a folder holding the photo South (else the photo North)
+    int64_t local_time;             // the library entry's time; the record's is 10
+    std::string local_id;           // of the library's entry
+    std::vector<std::string> want;  // the plan rows of the library's entries below the folder pair
+  };
+  const Case cases[] = {
+      {"a photo, its folder renamed here", "B", false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}},
+      {"a photo, its folder moved here", "C/A", false, 10, "n", {"C/A/North|-|DELETE_LOCAL|2"}},
+      {"a folder, its folder renamed here", "B", true, 10, "n",
+       {"B/North|-|DELETE_LOCAL|2", "B/North/South|-|DELETE_LOCAL|2"}},
+      // An edit here outweighs the deletion, as at its old place.
+      {"a photo edited here since", "B", false, 20, "n", {"B/North|-|PUSH_NEW|3"}},
+      {"another photo at the place here", "B", false, 10, "m", {"B/North|-|PUSH_NEW|1"}},
+  };
+  for (const Case& c : cases) {
+    SyncTreeBuilder local, remote;
+    if (c.at == "C/A") local.folder("C", "fc", 10);
+    local.folder(c.at, "fa", 10);
+    if (c.folder) local.folder(c.at + "/North", c.local_id, c.local_time).bundle(c.at + "/North/South", "s", 10);
+    else local.bundle(c.at + "/North", c.local_id, c.local_time);
+    local.bundle(c.at + "/Hut", "h", 10);
+    remote.folder("A", "fa", 10).bundle("A/Hut", "h", 10);
+    if (c.at == "C/A") remote.folder("C", "fc", 10);
+    std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/Hut", 10), "h"),
+                                        of_id(item("A/North", 10), "n")};
+    if (c.folder) items.push_back(of_id(item("A/North/South", 10), "s"));
+    if (c.at == "C/A") items.push_back(of_id(item("C", 10), "fc"));
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with(items), options(true, true), CompanyAccessSnapshot());
+    std::vector<std::string> rows;
+    for (const std::string& row : plan_rows(pool))
+      if (row.rfind(c.at + "/North", 0) == 0) rows.push_back(row);
+    EXPECT_EQ(rows, c.want) << c.name << "\n" << ::testing::PrintToString(plan_rows(pool));
+  }
+}
+
 // A folder gone from one side goes as gone, but only after its inner folder
 // has followed the other side's into the new place: deleted first, it would
 // take that folder along.

@@ -1861,6 +1861,33 @@ INSTANTIATE_TEST_SUITE_P(ServerMove, SyncRoadDeletedInMoved,
                            return "";
                          });
 
+// The mirror: another computer deletes North on the server while the user
+// here renames its folder Site to Renamed. The run finds North's record
+// under Site's old place, and the deletion comes here: North goes into the
+// deleted entries, not back to the server as new.
+TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderWasRenamedHere) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(library + "/Site");
+  ASSERT_FALSE(north.empty());
+  std::filesystem::remove_all(server + "/Site/" + north);
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen renamed;
+  ASSERT_TRUE(run_program_once(renamed, [&] {
+    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+    return site.ok() && RenameFolderLogic(site.value(), "Renamed").rename().status == RenameResult::done;
+  }));
+  EXPECT_EQ(renamed.progress, "Finished");
+  EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed"));
+  EXPECT_TRUE(ids_below(server).empty()) << ::testing::PrintToString(ids_below(server));
+  VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Renamed/" + north);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_NE(kept.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // Another computer renames the folder Site on the server while the server
 // directory of its photo South holds a deletion mark another system left:
 // the run follows the rename and names South. The user renames the folder
