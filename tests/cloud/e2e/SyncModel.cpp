@@ -189,7 +189,8 @@ void SyncModel::user_step(int d) {
     for (const std::string& id : ids_below(d, path)) {
       // Of an id held twice (a file manager's copy), no one version is known.
       const auto version = saved.find(id);
-      if (version != saved.end()) deleted_version_[{d, id}] = {version->second, places[id], last_run_at_[d]};
+      if (version != saved.end())
+        deleted_version_[{d, id}] = {version->second, places[id], last_run_at_[d], folder_identity(d, places[id])};
       user_deleted_[id].insert(d);
       ever_deleted_.insert(id);
       const auto copy = copied_since_run_[d].find(id);
@@ -1292,6 +1293,12 @@ std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) con
     if (it->is_directory()) unreadable(it->path());
   }
   return out;
+}
+
+std::string SyncModel::folder_identity(int d, const std::string& path) const {
+  const std::string folder = Path(path).get_parent().to_string();
+  const std::string library = devices_[d].library.to_string();
+  return identity_of(folder.empty() ? fs::path(library) : fs::path(library) / raw_path(library, folder));
 }
 
 std::string SyncModel::identity_of(const fs::path& path) {

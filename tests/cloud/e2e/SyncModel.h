@@ -318,6 +318,8 @@ class SyncModel {
   // The identity of the file at path, its inode number and birth time (a
   // rename keeps both); empty when it is not there.
   static std::string identity_of(const std::filesystem::path& path);
+  // The identity of the folder that holds the entry at library path path on device d.
+  std::string folder_identity(int d, const std::string& path) const;
   // The identity of a file in dir other than name, empty when there is none.
   static std::string sibling_identity(const std::filesystem::path& dir, const std::string& name);
   // Whether dir holds the file of that identity.
@@ -360,12 +362,14 @@ class SyncModel {
   std::map<std::string, std::set<int>> user_deleted_;
   std::set<std::string> ever_deleted_, foreign_removed_;
   // (device, id) of each photo a user deleted there and did not restore:
-  // the saved time of the version deleted, its library path and the run
-  // count of the device's last run before.
+  // the saved time of the version deleted, its library path, the run
+  // count of the device's last run before and the identity of its folder
+  // there (which a rename or move of the folder keeps).
   struct DeletedVersion {
     int64_t saved = 0;
     std::string path;
     int seen_runs = 0;
+    std::string folder;
   };
   std::map<std::pair<int, std::string>, DeletedVersion> deleted_version_;
   // Per device, the ids its user restored since its last run; per id, by

@@ -604,7 +604,15 @@ void SyncModel::check_deletions_stand(int d) {
     const DeletedVersion version = deleted->second;
     deleted_version_.erase(deleted);
     const auto now = saved.find(id);
-    if (now == saved.end() || now->second != version.saved || without_free_names(b["path"]) != without_free_names(version.path)) continue;
+    if (now == saved.end() || now->second != version.saved) continue;
+    // At its place: its path, or its name in the folder it was deleted
+    // from, which the sync may have renamed or moved since to follow another
+    // device's rename or move.
+    const std::string back = without_free_names(b["path"]);
+    const bool in_its_folder = !version.folder.empty() &&
+                               Path(back).get_last_part() == Path(without_free_names(version.path)).get_last_part() &&
+                               folder_identity(d, b["path"]) == version.folder;
+    if (back != without_free_names(version.path) && !in_its_folder) continue;
     const auto restored = restored_synced_at_.find(id);
     if (restored != restored_synced_at_.end() &&
         std::any_of(restored->second.begin(), restored->second.end(), [&](const std::pair<const int, int>& at) {
@@ -613,7 +621,7 @@ void SyncModel::check_deletions_stand(int d) {
       continue;
     fault("undeleted",
           devices_[d].name + "'s run brought back " + b.value("title", "") + " at " + b["path"].get<std::string>() +
-              ", which its user had deleted there, in the version deleted",
+              ", which its user had deleted at " + version.path + ", in the version deleted",
           devices_[d].name + id);
   }
 }
