@@ -235,12 +235,14 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
     add_actions(lone.first, lone.second, state, options);
   }
   moved_folders_.clear();
+  // A deletion in a folder moved on the other side is planned first, so
+  // that its folder too comes back for what changed inside it.
+  keep_deletions_of_entries_moved_on_the_server(local, remote, state, options);
+  take_server_deletions_into_folders_moved_here(local, remote, state, options);
   // A deleted folder that comes back for what changed inside it is made
   // again by this run: a bundle moved into it pairs as moved there.
   keep_changed_content_of_deleted_folders(state);
   join_bundles_paired_elsewhere(state, options);
-  keep_deletions_of_entries_moved_on_the_server(local, remote, state, options);
-  take_server_deletions_into_folders_moved_here(local, remote, state, options);
   pull_server_entries_the_library_holds_elsewhere(local, state);
   take_newcomers_at_places_paired_elsewhere(state);
   restore_bundles_missing_their_annotation(state);
@@ -253,6 +255,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   hold_back_pulls_the_library_holds();
   hold_back_unproven_deletions(local, remote, state);
   delete_folders_after_what_moves_out();
+  leave_records_of_held_entries(state);
 }
 
 void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
@@ -705,23 +708,36 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
       item = state->find_item_by_path(of_folder->path / place.get_last_part());
     return item;
   };
+  // Deleted here: among the deleted entries, or gone for good, its id held
+  // nowhere in the library (a move elsewhere here pairs by id before).
+  const auto deleted_here = [&](const Path& place, const std::string& id) {
+    const std::string at = Path::join(*library_root_, place).to_string();
+    std::error_code failed;
+    if (std::filesystem::symlink_status(at, failed).type() == std::filesystem::file_type::not_found)
+      return std::none_of(local.get_entries().begin(), local.get_entries().end(),
+                          [&](const std::shared_ptr<SyncEntity>& entry) { return entry && entry->mId == id; });
+    VNResult<std::shared_ptr<DataEntity>> entity = DataEntity::open_entity_by_content(at);
+    return entity.ok() && entity.value() && entity.value()->get_deletion_timestamp() != 0;
+  };
   for (TwoWaySyncAction& action : mActions) {
     if (action.mLocal || !action.mRemote || action.mLocalChange != SyncEntityChange::NA) continue;
     const std::shared_ptr<SyncEntity> server_entry = action.mRemote;
     const Path remote_path = server_entry->mPath;
-    if (server_entry->mListError || server_entry->mId.empty() || remote_path.empty() ||
-        !is_paired_remote_path(remote_path.get_parent()))
+    if (server_entry->mListError || server_entry->mId.empty() || remote_path.empty()) continue;
+    // Below a folder this pass took, the record followed already.
+    std::optional<SyncStateItem> item = state->find_item_by_remote_path(remote_path);
+    if (!item) {
+      if (!is_paired_remote_path(remote_path.get_parent())) continue;
+      const Path place = get_local_path(remote_path);
+      item = record_at(place);
+      if (!item || item->id != server_entry->mId || item->remote_path.empty() || remote.find_entry(item->remote_path) ||
+          local.find_entry(place) || !deleted_here(place, server_entry->mId))
+        continue;
+      // The records of the entry and what it holds follow it on the server.
+      state->rebase_remote_paths(item->remote_path, remote_path);
+    } else if (item->id != server_entry->mId) {
       continue;
-    const Path place = get_local_path(remote_path);
-    const std::optional<SyncStateItem> item = record_at(place);
-    if (!item || item->id != server_entry->mId || item->remote_path == remote_path || item->remote_path.empty() ||
-        remote.find_entry(item->remote_path) || local.find_entry(place))
-      continue;
-    VNResult<std::shared_ptr<DataEntity>> entity =
-        DataEntity::open_entity_by_content(Path::join(*library_root_, place).to_string());
-    if (!entity.ok() || !entity.value() || entity.value()->get_deletion_timestamp() == 0) continue;
-    // The records of the entry and what it holds follow it on the server.
-    state->rebase_remote_paths(item->remote_path, remote_path);
+    }
     action = TwoWaySyncAction(nullptr, server_entry, state);
     action.decide(options);
   }
@@ -753,12 +769,28 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
           local.find_entry(item->path) || remote.find_entry(item->remote_path))
         continue;
       state->rebase_paths(item->path, place);
+      records_taken_here_.emplace_back(place, item->path);
     } else if (item->id != entry->mId) {
       continue;
     }
     action = TwoWaySyncAction(entry, nullptr, state);
     action.decide(options);
   }
+}
+
+void SyncActionPool::leave_records_of_held_entries(const std::shared_ptr<SyncStateDatabase>& state) {
+  // An entry whose action ends held back or skipped stays where it was
+  // for the next runs, and its records go back under its folder's recorded
+  // place with the folder's own: there the next runs look.
+  for (auto taken = records_taken_here_.rbegin(); taken != records_taken_here_.rend(); ++taken) {
+    const Path place = taken->first;
+    const Path recorded = taken->second;
+    const auto carried_out = std::find_if(mActions.begin(), mActions.end(), [&](const TwoWaySyncAction& action) {
+      return action.mLocal && action.mLocal->mPath == place && !action.mSkip;
+    });
+    if (carried_out == mActions.end() && state) state->rebase_paths(place, recorded);
+  }
+  records_taken_here_.clear();
 }
 
 void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,

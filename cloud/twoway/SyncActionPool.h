@@ -194,6 +194,9 @@ class SyncActionPool {
   void take_server_deletions_into_folders_moved_here(const SyncEntityTree& local, const SyncEntityTree& remote,
                                                      const std::shared_ptr<SyncStateDatabase>& state,
                                                      const TwoWaySyncerOptions& options);
+  // Takes the records the pass above moved back under their folder's
+  // recorded place where the entry's action ends held back or skipped.
+  void leave_records_of_held_entries(const std::shared_ptr<SyncStateDatabase>& state);
   void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
                                                        const std::shared_ptr<SyncStateDatabase>& state);
   // A lone bundle at a record's place whose entry on the other side pairs
@@ -267,6 +270,9 @@ class SyncActionPool {
   // The ids of such folders paired at the server's place before the
   // library's side was met (folders moved into each other).
   std::unordered_set<std::string> paired_early_;
+  // The library place and recorded place of each entry whose records the
+  // mirror pass moved to it, in the order moved.
+  std::vector<std::pair<Path, Path>> records_taken_here_;
   // Path text -> index of the first record with both entities whose remote
   // (local) entity has that path; made on first use after a change.
   mutable std::unordered_map<std::string, size_t> by_remote_path_;

@@ -911,6 +911,16 @@ const OnceFound kOnceFound[] = {
      "server: the photo's record stood under the folder's old place, so the run took the server's photo for new "
      "and brought it back beside its deleted entry",
      4},
+    {Backend::webdav, 17000,
+     "a folder a device's user deleted while another device renamed its parent on the server and made a copy of "
+     "a photo in it there: the deletion, sent to the folder's new place, took the copy along, which no device "
+     "had seen",
+     4},
+    {Backend::filesystem, 98265,
+     "(found while the records of a photo deleted elsewhere followed its folder renamed here even when the "
+     "deletion was held back) the photo, under a name the sync refuses, moved on the server meanwhile: its "
+     "records stood apart from its folder's, and the photo never followed the move",
+     4},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,

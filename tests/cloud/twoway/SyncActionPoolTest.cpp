@@ -429,11 +429,12 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
   struct Case {
     std::string name;
     bool folder;            // the entry is a folder (else a photo)
-    bool deleted_here;      // the library's entry at the record's place is among the deleted entries (else gone)
+    bool deleted_here;      // the library's entry at the record's place is among the deleted entries (else gone for good)
     std::string server_id;  // of the server's entry in B
     int64_t server_time;    // its time there; the record's is 10
     std::string want;       // the plan row of the server's entry: action and danger
     std::string moved_to = {};  // the library folder the user moved A into here; empty: none
+    std::vector<std::string> inside = {};  // the plan rows below the server's folder, which holds Old and New
   };
   const Case cases[] = {
       {"a photo deleted here", false, true, "n", 10, "DELETE_REMOTE|2"},
@@ -444,7 +445,12 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
       // An edit on the server outweighs the deletion, as at its old place.
       {"a photo deleted here, edited there since", false, true, "n", 20, "PULL_NEW|3"},
       {"a photo deleted here, another photo there", false, true, "m", 10, "PULL_NEW|1"},
-      {"a photo gone here without a deletion", false, false, "n", 10, "PULL_NEW|1"},
+      {"a photo deleted here for good", false, false, "n", 10, "DELETE_REMOTE|2"},
+      {"a folder deleted here for good", true, false, "n", 10, "DELETE_REMOTE|2"},
+      // Deleted, it would take New along, which another device made there
+      // since: the folder comes back for it, and Old goes by its record.
+      {"a folder deleted here, a photo new inside there", true, true, "n", 10, "PULL_NEW|3", "",
+       {"-|B/Sub/Old|DELETE_REMOTE|2", "-|B/Sub/New|PULL_NEW|1"}},
   };
   for (const Case& c : cases) {
     SyncLibrary library;
@@ -463,16 +469,22 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
     remote.folder("B", "fa", 10);
     if (c.folder) remote.folder("B/" + name, c.server_id, c.server_time);
     else remote.bundle("B/" + name, c.server_id, c.server_time);
-    auto state = state_with({of_id(item("A", 10), "fa"), of_id(item("A/" + name, 10), "n")});
+    std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/" + name, 10), "n")};
+    if (!c.inside.empty()) {
+      remote.bundle("B/" + name + "/Old", "o", 10).bundle("B/" + name + "/New", "w", 30);
+      items.push_back(of_id(item("A/" + name + "/Old", 10), "o"));
+    }
+    auto state = state_with(items);
     SyncActionPool pool;
     pool.set_library_root(library.root());
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
     std::vector<std::string> want = {"||NOP|2", at + "|B|NOP|0|library follows", "-|B/" + name + "|" + c.want};
+    want.insert(want.end(), c.inside.begin(), c.inside.end());
     if (!c.moved_to.empty()) want = {"||NOP|2", c.moved_to + "|-|PUSH_NEW|1", at + "|B|NOP|1|library follows",
                                      "-|B/" + name + "|" + c.want};
     EXPECT_EQ(plan_rows(pool), want) << c.name;
     const std::optional<SyncStateItem> followed = state->find_item_by_remote_path(Path("B/" + name));
-    EXPECT_EQ(followed.has_value(), c.deleted_here && c.server_id == "n") << c.name;
+    EXPECT_EQ(followed.has_value(), c.server_id == "n") << c.name;
   }
 }
 

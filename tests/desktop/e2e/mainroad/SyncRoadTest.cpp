@@ -1785,8 +1785,9 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryIsNotPushedAgainWhileItsM
 // Site: Site stays in the library, named, until Moved reads; then the run
 // follows the move and deletes North there all the same. Where the user
 // moved Site into Other here first, the run finds North's record under
-// Site's old place, and the deletion goes to the server as well.
-enum class DeletedInMoved { readable, unreadable_description, moved_here };
+// Site's old place, and the deletion goes to the server as well; so it does
+// where the user deleted North for good.
+enum class DeletedInMoved { readable, unreadable_description, moved_here, for_good };
 class SyncRoadDeletedInMoved : public SyncRoad, public ::testing::WithParamInterface<DeletedInMoved> {};
 
 TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerStaysDeleted) {
@@ -1814,7 +1815,9 @@ TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerSt
     }
     const std::string at = library + (moved_here ? "/Other/Site/" : "/Site/") + north;
     VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(at);
-    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+    if (!bundle.ok()) return false;
+    if (GetParam() == DeletedInMoved::for_good) return !DeleteFolderLogic::delete_final_dataEntity(bundle.value());
+    return !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
   }));
   if (unreadable) {
     const std::string waits = "'Site' is no longer where it was on the server, but the server holds 'Moved', which "
@@ -1843,7 +1846,7 @@ TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerSt
   EXPECT_FALSE(std::filesystem::exists(library + "/Other/Site"));
   // North stays deleted: only its deleted entry holds it here, the server not at all.
   const std::map<std::string, int> here = ids_below(library);
-  EXPECT_EQ(here.size(), 1u);
+  EXPECT_EQ(here.size(), GetParam() == DeletedInMoved::for_good ? 0u : 1u);
   for (const auto& [id, count] : here) EXPECT_EQ(count, 1) << id;
   EXPECT_TRUE(ids_below(server).empty()) << ::testing::PrintToString(ids_below(server));
   EXPECT_EQ(check_trees({server}), "");
@@ -1851,12 +1854,13 @@ TEST_P(SyncRoadDeletedInMoved, APhotoDeletedHereWhileItsFolderMovedOnTheServerSt
 
 INSTANTIATE_TEST_SUITE_P(ServerMove, SyncRoadDeletedInMoved,
                          ::testing::Values(DeletedInMoved::readable, DeletedInMoved::unreadable_description,
-                                           DeletedInMoved::moved_here),
+                                           DeletedInMoved::moved_here, DeletedInMoved::for_good),
                          [](const ::testing::TestParamInfo<DeletedInMoved>& info) {
                            switch (info.param) {
                              case DeletedInMoved::readable: return "Readable";
                              case DeletedInMoved::unreadable_description: return "UnreadableDescription";
                              case DeletedInMoved::moved_here: return "MovedHere";
+                             case DeletedInMoved::for_good: return "ForGood";
                            }
                            return "";
                          });
@@ -1885,6 +1889,42 @@ TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderWasRenamedHere) 
   VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Renamed/" + north);
   ASSERT_TRUE(kept.ok());
   EXPECT_NE(kept.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(check_trees({server}), "");
+}
+
+// The user deletes the folder Inner here while another system renames Site
+// to F2 on the server and another computer adds the photo Added to Inner
+// there. Deleted on the server, Inner would take Added along: it comes back
+// for it, and only North, which the user deleted with it, goes.
+TEST_F(SyncRoad, AFolderDeletedHereWhileItsParentWasRenamedOnTheServerComesBackForAPhotoAddedThere) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {}}, {"Site/Inner", {{"North", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(server + "/Site/Inner");
+  ASSERT_FALSE(north.empty());
+  std::filesystem::rename(server + "/Site", server + "/F2");
+  const std::string added = server + "/F2/Inner/Added";
+  std::filesystem::copy(server + "/F2/Inner/" + north, added, std::filesystem::copy_options::recursive);
+  QFile annotation(QString::fromStdString(added + "/annotation.vnm"));
+  ASSERT_TRUE(annotation.open(QIODevice::ReadOnly));
+  const QByteArray own = with_new_id(annotation.readAll());
+  annotation.close();
+  ASSERT_FALSE(own.isEmpty());
+  ASSERT_TRUE(annotation.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(annotation.write(own), own.size());
+  annotation.close();
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen deleted;
+  ASSERT_TRUE(run_program_once(deleted, [&] {
+    VNResult<std::shared_ptr<DataEntity>> inner = DataEntity::open_entity(library + "/Site/Inner", 0);
+    return inner.ok() && !DeleteFolderLogic::mark_delete_dataEntity(inner.value());
+  }));
+  EXPECT_EQ(deleted.progress, "Finished");
+  EXPECT_TRUE(deleted.errors.empty()) << deleted.errors.front();
+  EXPECT_TRUE(std::filesystem::is_directory(added)) << ::testing::PrintToString(ids_below(server));
+  EXPECT_FALSE(std::filesystem::exists(server + "/F2/Inner/" + north));
+  EXPECT_TRUE(std::filesystem::is_directory(library + "/F2/Inner/Added"));
+  EXPECT_EQ(ids_below(server).size(), 1u);
   EXPECT_EQ(check_trees({server}), "");
 }
 
