@@ -512,6 +512,14 @@ class SyncRoad : public testing::Test {
     return status == 0 && ran;
   }
 
+  // run_program_once with the user's rename of the library folder at folder (a full path) to name first.
+  bool run_program_renaming(Seen& seen, const std::string& folder, const std::string& name) {
+    return run_program_once(seen, [&] {
+      VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(Path(folder), false);
+      return opened.ok() && RenameFolderLogic(opened.value(), name).rename().status == RenameResult::done;
+    });
+  }
+
   bool run_cloud_sync_from_the_menu(Seen& seen) {
     MainWindow* main = MainWindow::get_instance();
     QAction* entry = nullptr;
@@ -1706,10 +1714,7 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryMakesNoConflictCopyAfterA
   }));
   ASSERT_TRUE(std::filesystem::exists(library + "/Site/" + north + "-2")) << ::testing::PrintToString(back.errors);
   Seen renamed;
-  ASSERT_TRUE(run_program_once(renamed, [&] {
-    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
-    return site.ok() && RenameFolderLogic(site.value(), "F2").rename().status == RenameResult::done;
-  }));
+  ASSERT_TRUE(run_program_renaming(renamed, library + "/Site", "F2"));
   EXPECT_EQ(renamed.progress, "Finished");
   EXPECT_TRUE(renamed.conflict_copies.empty()) << renamed.conflict_copies.front();
   EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
@@ -1878,10 +1883,7 @@ TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderWasRenamedHere) 
   std::filesystem::remove_all(server + "/Site/" + north);
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen renamed;
-  ASSERT_TRUE(run_program_once(renamed, [&] {
-    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
-    return site.ok() && RenameFolderLogic(site.value(), "Renamed").rename().status == RenameResult::done;
-  }));
+  ASSERT_TRUE(run_program_renaming(renamed, library + "/Site", "Renamed"));
   EXPECT_EQ(renamed.progress, "Finished");
   EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
   EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed"));
@@ -1948,10 +1950,7 @@ TEST_F(SyncRoad, APhotoNamedWhileItsFolderWasRenamedOnBothSidesTakesTheEditWitho
   ASSERT_TRUE(run_program_once(followed, [] { return true; }));
   ASSERT_TRUE(std::filesystem::exists(library + "/F2/" + south)) << ::testing::PrintToString(followed.errors);
   Seen renamed;
-  ASSERT_TRUE(run_program_once(renamed, [&] {
-    VNResult<std::shared_ptr<ProjectFolder>> folder = ProjectFolder::open(Path(library + "/F2"), false);
-    return folder.ok() && RenameFolderLogic(folder.value(), "F6").rename().status == RenameResult::done;
-  }));
+  ASSERT_TRUE(run_program_renaming(renamed, library + "/F2", "F6"));
   ASSERT_TRUE(std::filesystem::is_directory(server + "/F6/" + south)) << ::testing::PrintToString(renamed.errors);
   expect_unmarked_edit_pulled_as_is(server, "F6/" + south, library + "/F6/" + south, "T7");
 }
