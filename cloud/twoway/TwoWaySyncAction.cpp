@@ -69,6 +69,14 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
   // place on the other (a copy, another device's photo pushed there) is not
   // the one recorded: it is new there, not deleted along with it.
   if (!item) return;
+  // A recorded server folder that only lost its description (another
+  // system took it) holds no edit: its time is gone with it. Taken for new,
+  // a folder the user deleted here would come back with a description of a
+  // new id, and the other libraries' folder of the recorded id would stand
+  // beside it.
+  if (mRemote && mRemote->mType == SyncEntity::kTypeFolder && !mRemote->mHasIFD && mRemote->mId.empty() &&
+      !mRemote->mListError && !item->id.empty() && mRemoteChange == SyncEntityChange::NEW)
+    mRemoteChange = SyncEntityChange::IDLE;
   if (mLocalChange == SyncEntityChange::DELETED && mRemoteChange == SyncEntityChange::IDLE &&
       mRemote->is_photo_other_than(item->id))
     mRemoteChange = SyncEntityChange::NEW;

@@ -911,6 +911,11 @@ const OnceFound kOnceFound[] = {
      "server: the photo's record stood under the folder's old place, so the run took the server's photo for new "
      "and brought it back beside its deleted entry",
      4},
+    {Backend::filesystem, 97326,
+     "a folder a device's user deleted while another system took its description on the server: the run "
+     "pulled it back with a description of a new id, so another device's rename of it went up as a second folder "
+     "of the old id, with the photos the first had deleted",
+     4},
     {Backend::webdav, 17000,
      "a folder a device's user deleted while another device renamed its parent on the server and made a copy of "
      "a photo in it there: the deletion, sent to the folder's new place, took the copy along, which no device "

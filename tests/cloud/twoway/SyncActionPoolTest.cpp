@@ -117,6 +117,7 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
     int64_t local_ts, remote_ts;
     std::vector<SyncStateItem> items;
     C want_local, want_remote;
+    bool plain_folder = false;  // the server's side is a folder without description (else a photo)
   };
   const Case cases[] = {
       {"no entry, both", true, true, 5, 5, {}, C::NEW, C::NEW},
@@ -155,11 +156,17 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
        {of_id(item("b", 12, "c"), "id"), of_id(item("d", 13, "e"), "id")}, C::NEW, C::NEW},
       {"moved on both sides, a record of another id", true, true, 11, 10, {of_id(item("b", 10, "c"), "x")}, C::NEW,
        C::NEW},
+      // Another system took the recorded folder's description: no edit.
+      {"deleted locally, the recorded folder at its server place without description", false, true, 0, 0,
+       {of_id(item("a", 10), "id")}, C::DELETED, C::IDLE, true},
+      {"deleted locally, a folder without description where a record without id stands", false, true, 0, 0,
+       {item("a", 10)}, C::DELETED, C::NEW, true},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     local.bundle("a", "id", c.local_ts);
-    remote.bundle("a", "id", c.remote_ts);
+    if (c.plain_folder) remote.folder("a", "", c.remote_ts);
+    else remote.bundle("a", "id", c.remote_ts);
     TwoWaySyncAction action(c.local ? local.at("a") : nullptr, c.remote ? remote.at("a") : nullptr,
                             state_with(c.items));
     EXPECT_EQ(action.mLocalChange, c.want_local) << c.name;

@@ -1870,6 +1870,32 @@ INSTANTIATE_TEST_SUITE_P(ServerMove, SyncRoadDeletedInMoved,
                            return "";
                          });
 
+// The user deletes the folder Site here while another system takes its
+// description on the server. The server's Site, at its recorded place and
+// holding only what the user deleted, changed nothing: it goes from the
+// server, and no description of a new id is written into it, which would
+// make it a folder apart from the one the other libraries hold.
+TEST_F(SyncRoad, AFolderDeletedHereWhoseServerDescriptionWasTakenGoesFromTheServer) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}, {"Work", {}}});
+  ASSERT_FALSE(server.empty());
+  ASSERT_TRUE(std::filesystem::remove(server + "/Site/project.ifd"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen deleted;
+  ASSERT_TRUE(run_program_once(deleted, [&] {
+    VNResult<std::shared_ptr<DataEntity>> site = DataEntity::open_entity(library + "/Site", 0);
+    return site.ok() && !DeleteFolderLogic::mark_delete_dataEntity(site.value());
+  }));
+  EXPECT_EQ(deleted.progress, "Finished");
+  EXPECT_TRUE(deleted.errors.empty()) << deleted.errors.front();
+  EXPECT_FALSE(std::filesystem::exists(server + "/Site")) << ::testing::PrintToString(files_under(server + "/Site"));
+  EXPECT_TRUE(ids_below(server).empty()) << ::testing::PrintToString(ids_below(server));
+  VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+  ASSERT_TRUE(site.ok());
+  EXPECT_NE(site.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // The mirror: another computer deletes North on the server while the user
 // here renames its folder Site to Renamed. The run finds North's record
 // under Site's old place, and the deletion comes here: North goes into the
