@@ -932,6 +932,12 @@ const OnceFound kOnceFound[] = {
      "a device that deleted a photo whose annotation and picture another system had both removed, its directory "
      "moved into a bundle with several annotations, taken by the model for a deletion of its own",
      4},
+    // The model's own fault: another system's move took the upload out of its
+    // reserved name, and the user deleted the folder the library then showed.
+    {Backend::filesystem, 100030,
+     "a device whose user deleted a folder that had been another system's unfinished upload until a move on the "
+     "server gave it a plain name, taken by the model for a deletion of another system's upload",
+     4},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

@@ -529,9 +529,10 @@ void SyncModel::check_foreign_uploads(int d) {
       u.parent = identity_of(found.parent_path().string());
       continue;
     }
-    // Gone with the folder that held it (a user deleted that), or hidden in
-    // a folder that cannot be listed: no verdict.
-    if (user_deleted_folders_.count(u.parent)) continue;
+    // Gone with the folder that held it (a user deleted that), deleted by a
+    // user itself once a move outside the reserved name made it a folder the
+    // library shows, or hidden in a folder that cannot be listed: no verdict.
+    if (user_deleted_folders_.count(u.parent) || user_deleted_folders_.count(u.identity)) continue;
     const fs::path parent = find_server_dir([&](const fs::path& dir) { return identity_of(dir) == u.parent; });
     if (parent.empty()) continue;
     std::error_code error;
@@ -609,10 +610,10 @@ void SyncModel::check_deletions_stand(int d) {
     // from, which the sync may have renamed or moved since to follow another
     // device's rename or move.
     const std::string back = without_free_names(b["path"]);
-    const bool in_its_folder = !version.folder.empty() &&
-                               Path(back).get_last_part() == Path(without_free_names(version.path)).get_last_part() &&
+    const std::string was = without_free_names(version.path);
+    const bool in_its_folder = !version.folder.empty() && Path(back).get_last_part() == Path(was).get_last_part() &&
                                folder_identity(d, b["path"]) == version.folder;
-    if (back != without_free_names(version.path) && !in_its_folder) continue;
+    if (back != was && !in_its_folder) continue;
     const auto restored = restored_synced_at_.find(id);
     if (restored != restored_synced_at_.end() &&
         std::any_of(restored->second.begin(), restored->second.end(), [&](const std::pair<const int, int>& at) {
