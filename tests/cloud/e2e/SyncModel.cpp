@@ -1295,6 +1295,14 @@ std::vector<std::string> SyncModel::server_bundle_ids_below(const Path& dir) con
   return out;
 }
 
+bool SyncModel::held_unreadable_on_server(const std::string& id) const {
+  const fs::path at = find_server_dir([&](const fs::path& dir) {
+    const auto found = unreadable_ids_.find(identity_of(dir));
+    return found != unreadable_ids_.end() && found->second == id;
+  });
+  return !at.empty() && annotation_id(Path((at / kAnnotation).string())) != id;
+}
+
 std::string SyncModel::folder_identity(int d, const std::string& path) const {
   const std::string folder = Path(path).get_parent().to_string();
   const std::string library = devices_[d].library.to_string();

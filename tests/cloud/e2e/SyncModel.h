@@ -301,6 +301,9 @@ class SyncModel {
   // The ids of the server bundles at or below dir, those whose annotation
   // another system damaged or took away too.
   std::vector<std::string> server_bundle_ids_below(const Path& dir) const;
+  // Whether the server still holds a bundle of id whose annotation another
+  // system damaged or took away, not yet put back.
+  bool held_unreadable_on_server(const std::string& id) const;
   // Keeps the id of annotation, about to be damaged or taken away, for its folder.
   void note_unreadable_id(const Path& annotation);
   // Removes the server entry at path and all below it for good: the photos

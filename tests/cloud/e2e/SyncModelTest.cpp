@@ -934,6 +934,13 @@ const OnceFound kOnceFound[] = {
      4},
     // The model's own fault: another system's move took the upload out of its
     // reserved name, and the user deleted the folder the library then showed.
+    // The model's own fault: the devices let go of a photo another system
+    // moved below a folder that could not be listed since before (as the
+    // README says), whose server copy that system then damaged.
+    {Backend::filesystem, 92815,
+     "a photo another system moved into a folder below one that could not be listed since before, and whose "
+     "annotation it then emptied there: the devices let it go, and the model took the damaged server copy for none",
+     4, 48},
     {Backend::filesystem, 100030,
      "a device whose user deleted a folder that had been another system's unfinished upload until a move on the "
      "server gave it a plain name, taken by the model for a deletion of another system's upload",

@@ -408,6 +408,10 @@ void SyncModel::check_nothing_lost() {
     for (const nlohmann::json& b : live_bundles(t)) live.insert(b["id"]);
   for (const auto& [id, where] : known_) {
     if (live.count(id) || user_deleted_.count(id) || foreign_removed_.count(id)) continue;
+    // The devices let it go after another system damaged its server copy
+    // (moved it where no run sees it, as the proof allows): that copy is
+    // the photo until the other system puts it back, and the end tells.
+    if (held_unreadable_on_server(id)) continue;
     fault("lost", "the photo " + id + " (" + where + ") is gone from every device and the server", id);
   }
   check_edits_kept();
