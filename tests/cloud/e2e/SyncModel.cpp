@@ -516,6 +516,12 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   for (const std::string& l : outcome.lines) actions += l.rfind("action ", 0) == 0;
   note(line + " (" + std::to_string(actions) + " actions)");
   trace(devices_[d], outcome);
+  // What another system leaves on the server blocks only itself, and the
+  // model's data root always lists: a run goes through, naming what it
+  // leaves out, and never fails as a whole.
+  if (outcome.result != "ok")
+    fault("run-failed", devices_[d].name + "'s run failed as a whole: '" + outcome.result + "'",
+          devices_[d].name + outcome.result);
   refresh_device(d);
   refresh_server();
   check_deletions_stand(d);
