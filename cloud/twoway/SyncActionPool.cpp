@@ -730,8 +730,13 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
       if (!is_paired_remote_path(remote_path.get_parent())) continue;
       const Path place = get_local_path(remote_path);
       item = record_at(place);
+      // Pulled again beside its deleted entry, the photo took a free name
+      // here (North-2) while the server kept its own: its record is the one
+      // of its old server place, found through its folder's record.
+      Path at = place;
+      if (!item) item = record_from_old_server_place(local, state, place, remote_path.get_last_part(), at);
       if (!item || item->id != server_entry->mId || item->remote_path.empty() || remote.find_entry(item->remote_path) ||
-          local.find_entry(place) || !deleted_here(place, server_entry->mId))
+          local.find_entry(at) || !deleted_here(at, server_entry->mId))
         continue;
       // The records of the entry and what it holds follow it on the server.
       state->rebase_remote_paths(item->remote_path, remote_path);
@@ -741,6 +746,21 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
     action = TwoWaySyncAction(nullptr, server_entry, state);
     action.decide(options);
   }
+}
+
+std::optional<SyncStateItem> SyncActionPool::record_from_old_server_place(const SyncEntityTree& local,
+                                                                         const std::shared_ptr<SyncStateDatabase>& state,
+                                                                         const Path& place, const std::string& name,
+                                                                         Path& at) {
+  const std::shared_ptr<SyncEntity> folder = local.find_entry(place.get_parent());
+  if (!folder || folder->mId.empty()) return std::nullopt;
+  const std::optional<SyncStateItem> of_folder =
+      state->find_agreed_item_of_id(folder->mId, std::numeric_limits<int64_t>::max());
+  if (!of_folder) return std::nullopt;
+  std::optional<SyncStateItem> item = state->find_item_by_remote_path(of_folder->remote_path / name);
+  if (!item || item->path.get_parent() != of_folder->path) return std::nullopt;
+  at = place.get_parent() / item->path.get_last_part();
+  return item;
 }
 
 void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEntityTree& local,
@@ -1094,6 +1114,26 @@ void SyncActionPool::apply_sync_access_rights(const CompanyAccessSnapshot& acces
 
 std::optional<Path> SyncActionPool::photo_left_inside(const Path& folder) const {
   return ::photo_left_inside(mActions, folder);
+}
+
+std::vector<SyncStateItem> SyncActionPool::records_of_held_entries(const SyncStateDatabase& state,
+                                                                   const Path& folder) const {
+  // Each at its library place now: the folder's record, under which the
+  // next run would look for it, goes with the folder.
+  std::unordered_map<std::string, Path> places;  // id: the held entry's library path
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mSkip && action.mLocal && !action.mRemote && !action.mLocal->mId.empty() &&
+        !action.mErrors.empty())
+      places.emplace(action.mLocal->mId, action.mLocal->mPath);
+  std::vector<SyncStateItem> out;
+  if (places.empty()) return out;
+  for (SyncStateItem item : state.get_items()) {
+    const auto place = places.find(item.id);
+    if (!item.remote_path.is_below(folder) || place == places.end()) continue;
+    item.path = item.local_path = place->second;
+    out.push_back(item);
+  }
+  return out;
 }
 
 const TwoWaySyncAction* SyncActionPool::pair_left_inside_server_folder(const Path& folder) const {

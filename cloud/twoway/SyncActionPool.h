@@ -77,6 +77,10 @@ class SyncActionPool {
   // The server path of a photo inside the library folder whose move out of
   // it the plan leaves out, or this run did not make; empty when none.
   std::optional<Path> photo_left_inside(const Path& folder) const;
+  // The records below the server folder of the library entries whose
+  // actions the run holds back, named (by their ids), each moved to its
+  // entry's library path.
+  std::vector<SyncStateItem> records_of_held_entries(const SyncStateDatabase& state, const Path& folder) const;
   // A pair whose server entry still lies strictly below the server folder
   // while its library entry stands elsewhere: a move out of the folder this
   // run did not make (its rename failed); null when none.
@@ -187,6 +191,12 @@ class SyncActionPool {
   void keep_deletions_of_entries_moved_on_the_server(const SyncEntityTree& local, const SyncEntityTree& remote,
                                                      const std::shared_ptr<SyncStateDatabase>& state,
                                                      const TwoWaySyncerOptions& options);
+  // The record whose server place is name below the old server place of
+  // the library folder above place, when it lies in that folder's recorded
+  // path; at receives its place in the folder now.
+  static std::optional<SyncStateItem> record_from_old_server_place(const SyncEntityTree& local,
+                                                                   const std::shared_ptr<SyncStateDatabase>& state,
+                                                                   const Path& place, const std::string& name, Path& at);
   // The mirror: a library entry alone in a folder pair the library moved or
   // renamed, of the id of the record of its server place through the pair,
   // whose library place is empty: the record follows it here, and the

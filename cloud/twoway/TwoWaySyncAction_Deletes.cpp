@@ -156,7 +156,12 @@ void TwoWaySyncAction::do_delete_remote(SyncActionPool& pool, SyncEntityTree& re
   IncompleteServerFiles::add(doomed.to_string());
   // Gone from its name: the state and the tree follow, whatever the delete says.
   pool.skip_below_remote_path(mRemote->mPath);
+  // A library entry moved out of it whose action waits (a push held back
+  // for what the server cannot read) keeps its record: without one it would
+  // be new to the next run and go up again, over the deletion it waits on.
+  const std::vector<SyncStateItem> held = pool.records_of_held_entries(*state, path);
   state->remove_items_below_remote_path(path);
+  for (const SyncStateItem& item : held) state->set_item(item);
   remote.remove_entries(path);
   if (VNErrorPtr failed = storage->delete_folder(doomed)) {
     mErrors.push_back(failed);

@@ -926,6 +926,15 @@ const OnceFound kOnceFound[] = {
      "deletion was held back) the photo, under a name the sync refuses, moved on the server meanwhile: its "
      "records stood apart from its folder's, and the photo never followed the move",
      4},
+    {Backend::filesystem, 103855,
+     "a photo pulled again beside its deleted entry under a free name, which the user then deleted for good while "
+     "another device moved its folder on the server: its record named the free name, so the run missed it and "
+     "brought the photo back",
+     4},
+    {Backend::filesystem, 103782,
+     "a photo whose deletion elsewhere a device held back, then moved out of a folder the run deleted on the server: "
+     "the deletion took the photo's record along, and the next run pushed the photo back as new",
+     4},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,

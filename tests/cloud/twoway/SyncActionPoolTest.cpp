@@ -442,6 +442,10 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
     std::string want;       // the plan row of the server's entry: action and danger
     std::string moved_to = {};  // the library folder the user moved A into here; empty: none
     std::vector<std::string> inside = {};  // the plan rows below the server's folder, which holds Old and New
+    // The library's name of the entry, pulled again beside an older version
+    // of it among the deleted entries: this one the user then deleted for
+    // good. Empty: the entry stood at the place.
+    std::string pulled_as = {};
   };
   const Case cases[] = {
       {"a photo deleted here", false, true, "n", 10, "DELETE_REMOTE|2"},
@@ -458,6 +462,9 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
       // since: the folder comes back for it, and Old goes by its record.
       {"a folder deleted here, a photo new inside there", true, true, "n", 10, "PULL_NEW|3", "",
        {"-|B/Sub/Old|DELETE_REMOTE|2", "-|B/Sub/New|PULL_NEW|1"}},
+      {"a photo pulled beside its deleted entry, deleted here for good", false, true, "n", 10, "DELETE_REMOTE|2", "", {},
+       "North-2"},
+      {"the same, edited there since", false, true, "n", 20, "PULL_NEW|3", "", {}, "North-2"},
   };
   for (const Case& c : cases) {
     SyncLibrary library;
@@ -477,6 +484,8 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
     if (c.folder) remote.folder("B/" + name, c.server_id, c.server_time);
     else remote.bundle("B/" + name, c.server_id, c.server_time);
     std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/" + name, 10), "n")};
+    if (!c.pulled_as.empty())
+      items = {of_id(item("A", 10), "fa"), of_id(item("A/" + c.pulled_as, 10, "A/" + name), "n")};
     if (!c.inside.empty()) {
       remote.bundle("B/" + name + "/Old", "o", 10).bundle("B/" + name + "/New", "w", 30);
       items.push_back(of_id(item("A/" + name + "/Old", 10), "o"));

@@ -240,12 +240,18 @@ TEST_F(DeletesTest, AServerDeleteRenamesFirstAndLeavesNoHalfEntry) {
     // The library moved the folder F/Moved out into Other before it deleted
     // F, and the server's move of it was not made.
     bool moved_out_inside = false;
+    // The library moved the photo F/Out out into Other, and its action is
+    // held back (its push waits for what the server cannot read): its
+    // record stays, at its place here, else the next run would take it for
+    // new.
+    bool held_out = false;
   };
   const Case cases[] = {
       {"deleted", 0, 0, false, {"Other"}, false},
       {"rename fails", 1, 0, true, {"F", "Other"}, true},
       {"delete cut after the rename", 0, 1, true, {"Other", "incomplete"}, false},
       {"a folder moved out of it, its move on the server not made", 0, 0, true, {"F", "Other"}, true, true},
+      {"deleted, a photo moved out of it held back", 0, 0, false, {"Other"}, false, false, true},
   };
   for (const Case& c : cases) {
     fs::remove_all(sandbox.server().to_string());
@@ -262,6 +268,12 @@ TEST_F(DeletesTest, AServerDeleteRenamesFirstAndLeavesNoHalfEntry) {
       l.folder("Other/Moved", "m", 10);
       state->set_item(state_item("F/Moved", 10));
     }
+    if (c.held_out) {
+      l.bundle("Other/Out", "out", 10);
+      SyncStateItem out = state_item("F/Out", 10);
+      out.id = "out";
+      state->set_item(out);
+    }
     SyncActionPool p;
     TwoWaySyncerOptions options;
     p.create_actions(l.tree(), r.tree(), state, options, CompanyAccessSnapshot());
@@ -270,6 +282,10 @@ TEST_F(DeletesTest, AServerDeleteRenamesFirstAndLeavesNoHalfEntry) {
     for (TwoWaySyncAction& a : p.get_actions()) {
       if (a.mRemote && a.mRemote->mPath == Path("F")) folder = &a;
       if (a.mRemote && a.mRemote->mPath == Path("F/B")) inner = &a;
+      if (c.held_out && a.mLocal && a.mLocal->mPath == Path("Other/Out")) {
+        a.mSkip = true;
+        a.mErrors.push_back(std::make_shared<VNError_InternalError>("held back"));
+      }
     }
     ASSERT_TRUE(folder && inner) << c.name;
     ASSERT_EQ(folder->mAction, SyncAction::DELETE_REMOTE) << c.name;
@@ -292,6 +308,12 @@ TEST_F(DeletesTest, AServerDeleteRenamesFirstAndLeavesNoHalfEntry) {
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, c.server_after) << c.name;
     EXPECT_EQ(static_cast<bool>(state->find_item_by_remote_path(Path("F/B"))), c.state_and_tree_kept) << c.name;
+    if (c.held_out) {
+      // At the entry's place, where the next run looks: F's record went with F.
+      const std::optional<SyncStateItem> out = state->find_item_by_remote_path(Path("F/Out"));
+      ASSERT_TRUE(out) << c.name;
+      EXPECT_EQ(out->path, Path("Other/Out")) << c.name;
+    }
     EXPECT_EQ(static_cast<bool>(r.tree().find_entry(Path("F"))), c.state_and_tree_kept) << c.name;
     const std::vector<std::string> listed = IncompleteServerFiles::entries_of_open_list();
     EXPECT_EQ(listed.size(), c.fail_delete ? 1u : 0u) << c.name;

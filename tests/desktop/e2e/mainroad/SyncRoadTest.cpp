@@ -1726,6 +1726,107 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryMakesNoConflictCopyAfterA
 }
 
 // The run brings North back beside its deleted entry, as North-2, for an
+// edit made elsewhere. Another computer then renames the folder Site on the
+// server, and the user deletes North-2 for good: its record names the free
+// name, the server the old one, and the run finds it by the folder's record.
+// The deletion goes to the server; North is not pulled back a third time.
+TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryAndDeletedForGoodGoesFromTheServerWhoseFolderWasRenamed) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string north = only_subdirectory(library + "/Site");
+  ASSERT_FALSE(north.empty());
+  {
+    VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/" + north);
+    ASSERT_TRUE(edited.ok());
+    ASSERT_FALSE(edited.value()->set_title("T5"));
+  }
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen back;
+  ASSERT_TRUE(run_program_once(back, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
+    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+  }));
+  ASSERT_TRUE(std::filesystem::exists(library + "/Site/" + north + "-2")) << ::testing::PrintToString(back.errors);
+  std::filesystem::rename(server + "/Site", server + "/Moved");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen deleted;
+  ASSERT_TRUE(run_program_once(deleted, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north + "-2");
+    return bundle.ok() && !DeleteFolderLogic::delete_final_dataEntity(bundle.value());
+  }));
+  EXPECT_EQ(deleted.progress, "Finished");
+  EXPECT_TRUE(deleted.errors.empty()) << deleted.errors.front();
+  EXPECT_TRUE(ids_below(server).empty()) << ::testing::PrintToString(ids_below(server));
+  // Only North's deleted entry holds its id here, in the folder that followed the rename.
+  const std::map<std::string, int> here = ids_below(library);
+  EXPECT_EQ(here.size(), 1u) << ::testing::PrintToString(files_under(library));
+  for (const auto& [id, count] : here) EXPECT_EQ(count, 1) << id;
+  EXPECT_FALSE(std::filesystem::exists(library + "/Moved/" + north + "-2"));
+  EXPECT_EQ(check_trees({server}), "");
+}
+
+// Another computer deletes South on the server while another system empties
+// Hut's annotation there, which may be South moved: the deletion waits here.
+// The user then moves Site into Work while Site's description goes on the
+// server, so the run makes Work/Site anew there and deletes the old Site.
+// South's record, below the old Site, stays with its held deletion: South
+// is not pushed again as new, and once Hut reads, its deletion comes here.
+TEST_F(SyncRoad, APhotoWhoseDeletionWaitsStaysDeletedWhenTheRunDeletesTheServerFolderItWasMovedOutOf) {
+  const std::string library = path("library");
+  const std::string server =
+      first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}, {"Work", {{"Hut", 72}}}});
+  ASSERT_FALSE(server.empty());
+  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
+  ASSERT_EQ(dirs.size(), 2u);
+  const std::string south = dirs["South"], hut = only_subdirectory(library + "/Work");
+  const std::map<std::string, int> south_id = ids_below(library + "/Site/" + south);
+  ASSERT_EQ(south_id.size(), 1u);
+  const std::string id = south_id.begin()->first;
+  const auto another_systems_write = [&] {
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  };
+  std::filesystem::remove_all(server + "/Site/" + south);
+  const std::string annotation = server + "/Work/" + hut + "/annotation.vnm";
+  std::filesystem::rename(annotation, path("annotation.vnm"));
+  std::ofstream(annotation) << "";
+  another_systems_write();
+  Seen held;
+  ASSERT_TRUE(run_program_once(held, [] { return true; }));
+  const std::string waits = "'Site/" + south + "' is no longer where it was on the server, but the server holds 'Work/" +
+                            hut + "', which cannot be read; 'Site/" + south + "' is kept until it can be read.";
+  EXPECT_NE(std::find_if(held.errors.begin(), held.errors.end(),
+                         [&](const std::string& line) { return line.find(waits) != std::string::npos; }),
+            held.errors.end())
+      << ::testing::PrintToString(held.errors);
+  ASSERT_TRUE(std::filesystem::remove(server + "/Site/project.ifd"));
+  another_systems_write();
+  for (int run = 0; run < 2; ++run) {
+    Seen seen;
+    ASSERT_TRUE(run_program_once(seen, [&] {
+      if (run > 0) return true;
+      VNResult<std::shared_ptr<DataEntity>> site = DataEntity::open_entity(library + "/Site", 0);
+      if (!site.ok()) return false;
+      MoveEntityLogic move;
+      move.set_up(site.value(), library + "/Work");
+      return !move.do_move();
+    }));
+    EXPECT_EQ(ids_below(server).count(id), 0u) << "run " << run << " " << ::testing::PrintToString(files_under(server));
+  }
+  ASSERT_TRUE(std::filesystem::exists(library + "/Work/Site/" + south));
+  std::filesystem::rename(path("annotation.vnm"), annotation);
+  another_systems_write();
+  Seen read;
+  ASSERT_TRUE(run_program_once(read, [] { return true; }));
+  EXPECT_TRUE(read.errors.empty()) << read.errors.front();
+  EXPECT_EQ(ids_below(server).count(id), 0u) << ::testing::PrintToString(files_under(server));
+  VNResult<std::shared_ptr<DataBundle>> gone = DataBundle::open(library + "/Work/Site/" + south);
+  ASSERT_TRUE(gone.ok());
+  EXPECT_NE(gone.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(check_trees({server}), "");
+}
+
+// The run brings North back beside its deleted entry, as North-2, for an
 // edit made elsewhere. Another system then moves it on the server into F5,
 // which cannot be listed, and the user restores North: it gets an id of its
 // own and takes its old server place. North-2, whose record names that
