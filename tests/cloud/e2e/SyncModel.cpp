@@ -518,8 +518,8 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   trace(devices_[d], outcome);
   // What another system leaves on the server blocks only itself, and the
   // model's data root always lists: a run goes through, naming what it
-  // leaves out, and never fails as a whole.
-  if (outcome.result != "ok")
+  // leaves out, and fails as a whole only on a connection cut short.
+  if (outcome.result != "ok" && !cut_replies_)
     fault("run-failed", devices_[d].name + "'s run failed as a whole: '" + outcome.result + "'",
           devices_[d].name + outcome.result);
   refresh_device(d);
@@ -902,7 +902,13 @@ bool SyncModel::foreign_refused_listing(const std::string& folder) {
     f.bytes = 40;
     proxy_->add_fault(f);
   }
-  undo_.push_back({"server: " + folder + " answers its listing again", [this] { proxy_->clear_faults(); }});
+  // A reply cut short is the connection's failure, not a folder's: the run
+  // stops as a whole, as the client retries nothing.
+  if (!answer.status) cut_replies_ = true;
+  undo_.push_back({"server: " + folder + " answers its listing again", [this] {
+                     proxy_->clear_faults();
+                     cut_replies_ = false;
+                   }});
   note("server: the listing of " + folder + " answers " + answer.what);
   return true;
 }

@@ -456,6 +456,7 @@ class SyncModel {
   // On WebDAV every run goes through a fault proxy, so that a folder's
   // listing can answer as a misrouting proxy or a failing server does.
   std::unique_ptr<WebDAVFaultProxy> proxy_;
+  bool cut_replies_ = false;  // the proxy cuts a listing's reply short
   Path through_;  // the task through the proxy; empty on the file system
   // Per id, the last title and elements a user set; a copy's id: the id it copies.
   std::map<std::string, std::string> want_title_, want_elements_, source_of_;
