@@ -785,6 +785,10 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
     if (!item) {
       if (!is_paired_local_path(place.get_parent())) continue;
       item = state->find_item_by_remote_path(get_remote_path(place));
+      // The server folder renamed since (its records follow at a run): the
+      // record names the folder's old server place.
+      Path unused;
+      if (!item) item = record_from_old_server_place(local, state, place, place.get_last_part(), unused);
       if (!item || item->id != entry->mId || item->path == place || item->path.empty() ||
           local.find_entry(item->path) || remote.find_entry(item->remote_path))
         continue;

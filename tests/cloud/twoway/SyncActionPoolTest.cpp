@@ -517,9 +517,11 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
     int64_t local_time;             // the library entry's time; the record's is 10
     std::string local_id;           // of the library's entry
     std::vector<std::string> want;  // the plan rows of the library's entries below the folder pair
+    std::string server_at = "A";    // the server's folder of A's id: another device renamed it there too
   };
   const Case cases[] = {
       {"a photo, its folder renamed here", "B", false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}},
+      {"a photo, its folder renamed here and on the server", "B", false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}, "S"},
       {"a photo, its folder moved here", "C/A", false, 10, "n", {"C/A/North|-|DELETE_LOCAL|2"}},
       {"a folder, its folder renamed here", "B", true, 10, "n",
        {"B/North|-|DELETE_LOCAL|2", "B/North/South|-|DELETE_LOCAL|2"}},
@@ -534,7 +536,7 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
     if (c.folder) local.folder(c.at + "/North", c.local_id, c.local_time).bundle(c.at + "/North/South", "s", 10);
     else local.bundle(c.at + "/North", c.local_id, c.local_time);
     local.bundle(c.at + "/Hut", "h", 10);
-    remote.folder("A", "fa", 10).bundle("A/Hut", "h", 10);
+    remote.folder(c.server_at, "fa", 10).bundle(c.server_at + "/Hut", "h", 10);
     if (c.at == "C/A") remote.folder("C", "fc", 10);
     std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/Hut", 10), "h"),
                                         of_id(item("A/North", 10), "n")};

@@ -2000,26 +2000,37 @@ TEST_F(SyncRoad, AFolderDeletedHereWhoseServerDescriptionWasTakenGoesFromTheServ
 // The mirror: another computer deletes North on the server while the user
 // here renames its folder Site to Renamed. The run finds North's record
 // under Site's old place, and the deletion comes here: North goes into the
-// deleted entries, not back to the server as new.
-TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderWasRenamedHere) {
+// deleted entries, not back to the server as new. So it does when another
+// computer renamed Site on the server too, whose name then stands.
+class SyncRoadDeletedElsewhere : public SyncRoad, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(SyncRoadDeletedElsewhere, APhotoDeletedElsewhereStaysDeletedWhenItsFolderWasRenamedHere) {
+  const std::string server_name = GetParam();  // Site's name on the server when the run starts
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
   ASSERT_FALSE(server.empty());
   const std::string north = only_subdirectory(library + "/Site");
   ASSERT_FALSE(north.empty());
   std::filesystem::remove_all(server + "/Site/" + north);
+  if (server_name != "Site") std::filesystem::rename(server + "/Site", server + "/" + server_name);
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen renamed;
   ASSERT_TRUE(run_program_renaming(renamed, library + "/Site", "Renamed"));
   EXPECT_EQ(renamed.progress, "Finished");
   EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
-  EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed"));
+  const std::string now = server_name == "Site" ? "Renamed" : server_name;
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/" + now));
   EXPECT_TRUE(ids_below(server).empty()) << ::testing::PrintToString(ids_below(server));
-  VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Renamed/" + north);
-  ASSERT_TRUE(kept.ok());
+  VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/" + now + "/" + north);
+  ASSERT_TRUE(kept.ok()) << ::testing::PrintToString(files_under(library));
   EXPECT_NE(kept.value()->get_deletion_timestamp(), 0);
   EXPECT_EQ(check_trees({server}), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rename, SyncRoadDeletedElsewhere, ::testing::Values("Site", "Elsewhere"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param == "Site" ? "HereOnly" : "OnTheServerToo";
+                         });
 
 // The user deletes the folder Inner here while another system renames Site
 // to F2 on the server and another computer adds the photo Added to Inner
