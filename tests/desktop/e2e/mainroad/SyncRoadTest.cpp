@@ -520,6 +520,29 @@ class SyncRoad : public testing::Test {
     });
   }
 
+  // The user deletes Site's only photo while another computer retitles it
+  // T5 on the server: the run brings the edit back beside the deleted
+  // entry as its name with "-2". The photo's directory name; empty, with
+  // the failure reported, when a step failed.
+  std::string bring_back_beside_its_deleted_entry(const std::string& library, const std::string& server) {
+    const std::string north = only_subdirectory(library + "/Site");
+    if (north.empty()) return "";
+    {
+      // Let go at once: an open bundle would be what later checks read.
+      VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/" + north);
+      if (!edited.ok() || edited.value()->set_title("T5")) return "";
+    }
+    for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+    Seen back;
+    const bool ran = run_program_once(back, [&] {
+      VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
+      return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
+    });
+    if (ran && std::filesystem::exists(library + "/Site/" + north + "-2")) return north;
+    ADD_FAILURE() << "not brought back: " << ::testing::PrintToString(back.errors);
+    return "";
+  }
+
   bool run_cloud_sync_from_the_menu(Seen& seen) {
     MainWindow* main = MainWindow::get_instance();
     QAction* entry = nullptr;
@@ -1701,18 +1724,8 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryMakesNoConflictCopyAfterA
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
   ASSERT_FALSE(server.empty());
-  const std::string north = only_subdirectory(library + "/Site");
+  const std::string north = bring_back_beside_its_deleted_entry(library, server);
   ASSERT_FALSE(north.empty());
-  VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/" + north);
-  ASSERT_TRUE(edited.ok());
-  ASSERT_FALSE(edited.value()->set_title("T5"));
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen back;
-  ASSERT_TRUE(run_program_once(back, [&] {
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
-    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
-  }));
-  ASSERT_TRUE(std::filesystem::exists(library + "/Site/" + north + "-2")) << ::testing::PrintToString(back.errors);
   Seen renamed;
   ASSERT_TRUE(run_program_renaming(renamed, library + "/Site", "F2"));
   EXPECT_EQ(renamed.progress, "Finished");
@@ -1734,20 +1747,8 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryAndDeletedForGoodGoesFrom
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
   ASSERT_FALSE(server.empty());
-  const std::string north = only_subdirectory(library + "/Site");
+  const std::string north = bring_back_beside_its_deleted_entry(library, server);
   ASSERT_FALSE(north.empty());
-  {
-    VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/" + north);
-    ASSERT_TRUE(edited.ok());
-    ASSERT_FALSE(edited.value()->set_title("T5"));
-  }
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen back;
-  ASSERT_TRUE(run_program_once(back, [&] {
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
-    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
-  }));
-  ASSERT_TRUE(std::filesystem::exists(library + "/Site/" + north + "-2")) << ::testing::PrintToString(back.errors);
   std::filesystem::rename(server + "/Site", server + "/Moved");
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen deleted;
@@ -1836,24 +1837,11 @@ TEST_F(SyncRoad, APhotoBroughtBackBesideItsDeletedEntryIsNotPushedAgainWhileItsM
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}}}});
   ASSERT_FALSE(server.empty());
-  const std::string north = only_subdirectory(library + "/Site");
-  ASSERT_FALSE(north.empty());
   const auto another_systems_write = [&] {
     for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   };
-  {
-    // Let go at once: an open bundle would be what the checks below read.
-    VNResult<std::shared_ptr<DataBundle>> edited = DataBundle::open(server + "/Site/" + north);
-    ASSERT_TRUE(edited.ok());
-    ASSERT_FALSE(edited.value()->set_title("T5"));
-  }
-  another_systems_write();
-  Seen back;
-  ASSERT_TRUE(run_program_once(back, [&] {
-    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Site/" + north);
-    return bundle.ok() && !DeleteFolderLogic::mark_delete_dataEntity(bundle.value());
-  }));
-  ASSERT_TRUE(std::filesystem::exists(library + "/Site/" + north + "-2")) << ::testing::PrintToString(back.errors);
+  const std::string north = bring_back_beside_its_deleted_entry(library, server);
+  ASSERT_FALSE(north.empty());
   std::filesystem::create_directory(server + "/F5");
   std::filesystem::rename(server + "/Site/" + north, server + "/F5/" + north);
   another_systems_write();
