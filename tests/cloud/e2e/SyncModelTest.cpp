@@ -935,6 +935,10 @@ const OnceFound kOnceFound[] = {
      "a photo one device deleted for good while its folder was renamed on two devices: the second device, whose "
      "records still named the folder's old server place, took its copy for new and pushed it back",
      4},
+    {Backend::filesystem, 105931,
+     "the same with the server's rename another system's, to a name that is not UTF-8, while the device's user "
+     "moved the folder into another",
+     4},
     {Backend::filesystem, 103782,
      "a photo whose deletion elsewhere a device held back, then moved out of a folder the run deleted on the server: "
      "the deletion took the photo's record along, and the next run pushed the photo back as new",
