@@ -543,6 +543,15 @@ class SyncRoad : public testing::Test {
     return "";
   }
 
+  // run_program_once with the user's deletion of the library folder at
+  // folder (a full path) into the deleted entries first.
+  bool run_program_deleting_folder(Seen& seen, const std::string& folder) {
+    return run_program_once(seen, [&] {
+      VNResult<std::shared_ptr<DataEntity>> opened = DataEntity::open_entity(folder, 0);
+      return opened.ok() && !DeleteFolderLogic::mark_delete_dataEntity(opened.value());
+    });
+  }
+
   bool run_cloud_sync_from_the_menu(Seen& seen) {
     MainWindow* main = MainWindow::get_instance();
     QAction* entry = nullptr;
@@ -1971,10 +1980,7 @@ TEST_F(SyncRoad, AFolderDeletedHereWhoseServerDescriptionWasTakenGoesFromTheServ
   ASSERT_TRUE(std::filesystem::remove(server + "/Site/project.ifd"));
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen deleted;
-  ASSERT_TRUE(run_program_once(deleted, [&] {
-    VNResult<std::shared_ptr<DataEntity>> site = DataEntity::open_entity(library + "/Site", 0);
-    return site.ok() && !DeleteFolderLogic::mark_delete_dataEntity(site.value());
-  }));
+  ASSERT_TRUE(run_program_deleting_folder(deleted, library + "/Site"));
   EXPECT_EQ(deleted.progress, "Finished");
   EXPECT_TRUE(deleted.errors.empty()) << deleted.errors.front();
   EXPECT_FALSE(std::filesystem::exists(server + "/Site")) << ::testing::PrintToString(files_under(server + "/Site"));
@@ -2043,10 +2049,7 @@ TEST_F(SyncRoad, AFolderDeletedHereWhileItsParentWasRenamedOnTheServerComesBackF
   annotation.close();
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen deleted;
-  ASSERT_TRUE(run_program_once(deleted, [&] {
-    VNResult<std::shared_ptr<DataEntity>> inner = DataEntity::open_entity(library + "/Site/Inner", 0);
-    return inner.ok() && !DeleteFolderLogic::mark_delete_dataEntity(inner.value());
-  }));
+  ASSERT_TRUE(run_program_deleting_folder(deleted, library + "/Site/Inner"));
   EXPECT_EQ(deleted.progress, "Finished");
   EXPECT_TRUE(deleted.errors.empty()) << deleted.errors.front();
   EXPECT_TRUE(std::filesystem::is_directory(added)) << ::testing::PrintToString(ids_below(server));
