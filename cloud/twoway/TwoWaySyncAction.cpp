@@ -52,6 +52,16 @@ TwoWaySyncAction::TwoWaySyncAction(std::shared_ptr<SyncEntity> local, std::share
   if (state) {
     if (mLocal) item = state->find_item_by_path(mLocal->mPath);
     if (!item && mRemote) item = state->find_item_by_remote_path(mRemote->mPath);
+    // A record left at the library place by an earlier version (a photo
+    // moved away on the server, then moved back here) names another server
+    // place than a later record of the id, which names this pair's: that
+    // one holds the version both sides last agreed on. Taken by the older,
+    // both sides read as changed, and an unchanged photo gets a conflict copy.
+    if (item && mLocal && mRemote && item->remote_path != mRemote->mPath && !mLocal->mId.empty() &&
+        mLocal->mId == mRemote->mId) {
+      const std::optional<SyncStateItem> there = state->find_item_by_remote_path(mRemote->mPath);
+      if (there && there->id == mLocal->mId && there->last_sync > item->last_sync) item = there;
+    }
     // A photo moved on both sides since (a move here, another system's
     // rename there) is at neither recorded place: its record of the id
     // still tells which side changed it, where two "new" sides would make a

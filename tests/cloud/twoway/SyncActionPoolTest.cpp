@@ -156,6 +156,15 @@ TEST(TwoWaySyncAction, ChangeStatesComeFromTheStateEntryOfEitherSide) {
        {of_id(item("b", 12, "c"), "id"), of_id(item("d", 13, "e"), "id")}, C::NEW, C::NEW},
       {"moved on both sides, a record of another id", true, true, 11, 10, {of_id(item("b", 10, "c"), "x")}, C::NEW,
        C::NEW},
+      // A record left at the library place by an earlier version names
+      // another server place: the later record of the id at the pair's
+      // server place holds the version both sides agreed on.
+      {"an older record at the library place, a later one at the server place", true, true, 10, 10,
+       {of_id(item("a", 8, "z", 20), "id"), of_id(item("b", 10, "a", 30), "id")}, C::IDLE, C::IDLE},
+      {"the later record at the library place", true, true, 10, 10,
+       {of_id(item("a", 8, "z", 30), "id"), of_id(item("b", 10, "a", 20), "id")}, C::MODIFIED, C::MODIFIED},
+      {"an older record at the library place, one of another id at the server place", true, true, 10, 10,
+       {of_id(item("a", 8, "z", 20), "id"), of_id(item("b", 10, "a", 30), "x")}, C::MODIFIED, C::MODIFIED},
       // Another system took the recorded folder's description: no edit.
       {"deleted locally, the recorded folder at its server place without description", false, true, 0, 0,
        {of_id(item("a", 10), "id")}, C::DELETED, C::IDLE, true},
