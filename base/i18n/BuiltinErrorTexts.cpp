@@ -234,6 +234,8 @@ const ErrorText kErrorTexts[] = {
      "'{0}' on the server is not pulled: this library holds the same photo at '{1}', which is not synced; '{0}' stays "
      "on the server until then."},
     {"Cloud_ServerCopyGivenNewId", "The server's '{0}' is a copy of '{1}' there; it now syncs as a photo of its own."},
+    {"Cloud_ServerFolderCopyGivenNewId",
+     "The server's folder '{0}' carries the id of the folder '{1}' there; it now syncs as a folder of its own."},
     {"Cloud_KindChangeHeldBackOnServer",
      "'{0}' stands on the server as the other kind of entry, without an id of its own; '{0}' is kept until it reads "
      "as it was or with an id of its own."},

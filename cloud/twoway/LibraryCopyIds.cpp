@@ -54,13 +54,14 @@ bool may_hold(const SyncEntity& error, const Path& place) {
 
 LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
                                                    const std::function<bool(const Path&)>& recorded,
-                                                   const std::function<bool(const SyncEntity&)>& pairs) {
+                                                   const std::function<bool(const SyncEntity&)>& pairs, int kind) {
   // The bundles sorted by id, so that one id's stand side by side: no map
   // of every id (and no copy of each) for a tree that mostly holds none twice.
   std::vector<const std::shared_ptr<SyncEntity>*> bundles;
   bundles.reserve(tree.get_entries().size());
   for (const std::shared_ptr<SyncEntity>& entity : tree.get_entries())
-    if (entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty() && !entity->mListError)
+    if (entity->mType == kind && !entity->mId.empty() && !entity->mListError && !entity->mPath.empty() &&
+        (kind == SyncEntity::kTypeDataBundle || entity->mHasIFD))
       bundles.push_back(&entity);
   std::stable_sort(bundles.begin(), bundles.end(),
                    [](const auto* a, const auto* b) { return (*a)->mId < (*b)->mId; });

@@ -41,11 +41,13 @@ class LibraryCopyIds {
   // of its own. A file manager's copy raises no library change time, so a
   // run that finds nothing else changed asks this before it ends early.
   static bool found_in(const Path& root, const SyncStateDatabase& state);
-  // The readable bundles of tree that carry the id of another one there and
-  // are not recorded (recorded(path)), or whose record pairs nothing
-  // (pairs(entity) false), each with the one that keeps the id: the first
-  // recorded one that pairs, else the first recorded one, else the first in
-  // path order. Without pairs, every record pairs.
+  // The readable bundles of tree (with kind SyncEntity::kTypeFolder: the
+  // described folders) that carry the id of another one there and are not
+  // recorded (recorded(path)), or whose record pairs nothing (pairs(entity)
+  // false), each with the one that keeps the id: the first recorded one
+  // that pairs, else the first recorded one, else the first in path order.
+  // Without pairs, every record pairs.
   static Copies find_copies(const SyncEntityTree& tree, const std::function<bool(const Path&)>& recorded,
-                            const std::function<bool(const SyncEntity&)>& pairs = {});
+                            const std::function<bool(const SyncEntity&)>& pairs = {},
+                            int kind = 1 /* SyncEntity::kTypeDataBundle */);
 };

@@ -1,6 +1,8 @@
 #include "cloud/twoway/ServerCopyIds.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "cloud/twoway/LibraryCopyIds.h"
 #include "cloud/twoway/VNError_Cloud_CopyGivenNewId.h"
 #include "editcore/document/VNMFile.h"
+#include "library/storage/IFDFile.h"
 
 namespace {
 
@@ -26,11 +29,37 @@ struct ScratchDirectory {
   }
 };
 
-// Reads the annotation of the server bundle entity, writes it back with a
-// new id and takes both into the entity.
-VNErrorPtr give_new_id(SyncEntity& entity, RemoteStorage& storage) {
+// What a new id makes of a stored text: the new text, the id and the
+// written time, or why the text cannot take one.
+struct Renewed {
+  std::string text;
+  std::string id;
+  int64_t time = 0;
+};
+using Renew = std::function<VNResult<Renewed>(const std::string& text)>;
+
+VNResult<Renewed> renew_annotation(const std::string& text) {
+  VNMFile annotation;
+  if (VNResult<void> parsed = annotation.parse_text(text); parsed.get_error()) return parsed.get_error();
+  annotation.id = generate_entity_id();
+  annotation.mark_modified();
+  return Renewed{annotation.toJsonString(), annotation.id, annotation.last_modification};
+}
+
+VNResult<Renewed> renew_description(const std::string& text) {
+  IFDFile description;
+  if (VNResult<void> parsed = IFDFile::parse(description, text); parsed.get_error()) return parsed.get_error();
+  description.id = generate_entity_id();
+  // The text stamps the time it is written at.
+  std::string written = description.to_json_text();
+  return Renewed{std::move(written), description.id, description.last_modification};
+}
+
+// Reads the file of mime in the server entity, writes it back with a new id
+// and takes both into the entity.
+VNErrorPtr give_new_id(SyncEntity& entity, RemoteStorage& storage, const std::string& mime, const Renew& renew) {
   auto file = std::find_if(entity.mFiles.begin(), entity.mFiles.end(),
-                           [](const SyncEntityFile& f) { return f.mMime == SyncEntity::kAnnotationMime; });
+                           [&](const SyncEntityFile& f) { return f.mMime == mime; });
   if (file == entity.mFiles.end()) return nullptr;
   ScratchDirectory scratch;
   VNResult<std::string> made = AppDirectories::get_instance()->create_unique_temporary_directory();
@@ -43,20 +72,18 @@ VNErrorPtr give_new_id(SyncEntity& entity, RemoteStorage& storage) {
   if (!stored.ok()) return stored.get_error();
   VNResult<std::string> text = StoredTextCodec::decode(stored.value(), VNMFile::kMaxTextBytes);
   if (!text.ok()) return text.get_error();
-  VNMFile annotation;
-  if (VNResult<void> parsed = annotation.parse_text(text.value()); parsed.get_error()) return parsed.get_error();
-  annotation.id = generate_entity_id();
-  annotation.mark_modified();
-  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(annotation.toJsonString(), 1);
+  VNResult<Renewed> renewed = renew(text.value());
+  if (!renewed.ok()) return renewed.get_error();
+  VNResult<std::vector<uint8_t>> bytes = StoredTextCodec::encode(renewed.value().text, 1);
   if (!bytes.ok()) return bytes.get_error();
   if (VNResult<void> written = write_with_backup(local, bytes.value()); written.get_error()) return written.get_error();
   if (VNErrorPtr failed = storage.upload_file(remote, local, file->mMime, static_cast<int64_t>(bytes.value().size()),
                                               false, true))
     return failed;
-  entity.mId = annotation.id;
+  entity.mId = renewed.value().id;
   // The written time: the other devices take the copy for changed on the
   // server and pull its new id over the one they hold.
-  entity.mTimestamp = annotation.last_modification;
+  entity.mTimestamp = renewed.value().time;
   file->mContent = std::move(bytes.value());
   return nullptr;
 }
@@ -68,10 +95,18 @@ std::vector<std::pair<Path, VNErrorPtr>> ServerCopyIds::renew(SyncEntityTree& re
   std::vector<std::pair<Path, VNErrorPtr>> renewed;
   const auto recorded = [&](const Path& path) { return state.find_item_by_remote_path(path).has_value(); };
   for (const auto& [copy, keeper] : LibraryCopyIds::find_copies(remote, recorded)) {
-    VNErrorPtr failed = give_new_id(*copy, storage);
+    VNErrorPtr failed = give_new_id(*copy, storage, SyncEntity::kAnnotationMime, renew_annotation);
     renewed.emplace_back(copy->mPath, failed ? failed
                                              : std::make_shared<VNError_Cloud_CopyGivenNewId>(
                                                    copy->mPath.to_string(), keeper->mPath.to_string(), true));
+  }
+  // A folder of another's id: a copy, or one moved away while a device made
+  // it again at its old place. Paired by id, the two would be one folder.
+  for (const auto& [copy, keeper] : LibraryCopyIds::find_copies(remote, recorded, {}, SyncEntity::kTypeFolder)) {
+    VNErrorPtr failed = give_new_id(*copy, storage, SyncEntity::kFolderDescriptionMime, renew_description);
+    renewed.emplace_back(copy->mPath, failed ? failed
+                                             : std::make_shared<VNError_Cloud_CopyGivenNewId>(
+                                                   copy->mPath.to_string(), keeper->mPath.to_string(), true, true));
   }
   return renewed;
 }

@@ -270,10 +270,11 @@ void SyncActionPool::add_pair(TwoWaySyncAction pair, const std::shared_ptr<SyncS
   pair.decide(options);
   mActions.push_back(std::move(pair));
   index_valid_ = false;
-  const auto moved_elsewhere = [this](const SyncEntity& folder) {
+  const auto moved_elsewhere = [this](const SyncEntity& folder) -> const SyncEntity* {
     const auto moved = moved_folders_.find(folder.mId);
-    return moved != moved_folders_.end() && moved->second.first && moved->second.second &&
-           (moved->second.first.get() == &folder || moved->second.second.get() == &folder);
+    if (moved == moved_folders_.end() || !moved->second.first || !moved->second.second) return nullptr;
+    if (moved->second.first.get() == &folder) return moved->second.second.get();
+    return moved->second.second.get() == &folder ? moved->second.first.get() : nullptr;
   };
   for (TwoWaySyncAction& child :
        matchChilds(living_children(local), living_children(remote), state, moved_elsewhere)) {
@@ -399,7 +400,7 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   // entry carries another: then the folder was moved there, and a new one
   // took its old place.
   const auto moved_from_record = [&moved_elsewhere](const SyncEntity& l, const SyncEntity& r) {
-    return moved_elsewhere && !r.mId.empty() && r.mId != l.mId && moved_elsewhere(l);
+    return moved_elsewhere && !r.mId.empty() && r.mId != l.mId && moved_elsewhere(l) != nullptr;
   };
   const auto by_record = [&](const SyncEntity& l, const SyncEntity& r) {
     return l.mListError || r.mListError ||
@@ -442,9 +443,13 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   // A folder moved away on one side leaves its name to a new folder of
   // another id there: paired with that, it would miss its move, and what
   // it holds would stand at both places, an edit made since at the old one.
-  const auto moved_away = [&moved_elsewhere](const Entity& l, const Entity& r) {
-    return moved_elsewhere && !l->mId.empty() && !r->mId.empty() && l->mId != r->mId &&
-           (moved_elsewhere(*l) || moved_elsewhere(*r));
+  // Not when that other side paired here by its record with another entry
+  // (a folder the pull described, at its own place): it is that one's.
+  const auto moved_away = [&](const Entity& l, const Entity& r) {
+    if (!moved_elsewhere || l->mId.empty() || r->mId.empty() || l->mId == r->mId) return false;
+    const SyncEntity* of_l = moved_elsewhere(*l);
+    const SyncEntity* of_r = moved_elsewhere(*r);
+    return (of_l && !recorded_remote.count(of_l)) || (of_r && !recorded.count(of_r));
   };
   match_pass(result, local, remote, state, [&moved_away](const Entity& l, const Entity& r) {
     if (l->mPath.get_last_part() != r->mPath.get_last_part()) return false;

@@ -49,9 +49,9 @@ class SyncActionPool {
   // The same for a pair whose change states are set (by matchChilds).
   void add_pair(TwoWaySyncAction pair, const std::shared_ptr<SyncStateDatabase>& state,
                 const TwoWaySyncerOptions& options);
-  // Whether the other side holds this side's described folder of its id
-  // elsewhere (it was moved there).
-  using MovedElsewhere = std::function<bool(const SyncEntity&)>;
+  // The other side's described folder of this side's id when it stands
+  // elsewhere (it was moved there), else null.
+  using MovedElsewhere = std::function<const SyncEntity*(const SyncEntity&)>;
   // The pairs of two children lists, undecided: an entry that could not be
   // read with the one its record names, by id and name, by id, by
   // name (never two folders of other ids when one is moved_elsewhere), a

@@ -1573,11 +1573,40 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
   }
 }
 
+// How many described folders below tree carry each folder id.
+std::map<std::string, int> folder_ids(const Path& tree) {
+  std::map<std::string, int> ids;
+  for (const auto& e : fs::recursive_directory_iterator(tree.to_string()))
+    if (e.is_regular_file() && e.path().filename() == "project.ifd" && e.path().parent_path() != tree.to_string()) {
+      const std::string stored = fs_read_text(Path(e.path().string()));
+      VNResult<std::string> text = StoredTextCodec::decode(std::vector<uint8_t>(stored.begin(), stored.end()));
+      const nlohmann::json d = text.ok() ? nlohmann::json::parse(text.value(), nullptr, false) : nlohmann::json();
+      ++ids[d.is_object() && d.contains("id") ? d["id"].dump() : "unreadable " + e.path().string()];
+    }
+  return ids;
+}
+
+// Runs d, the first to meet a server folder of another one's id there (one
+// another system moved away, readable again, and the folder a device made
+// again at its old place): the run gives copy an id of its own, names that
+// once and fails nothing else.
+void expect_folder_given_own_id(Scenario& s, const Device& d, const std::string& copy, const std::string& keeper) {
+  const RunOutcome r = s.sync(d);
+  EXPECT_EQ(r.result, "ok") << d.name << ": " << describe(r);
+  EXPECT_EQ(r.failed_actions, 1) << d.name << ": " << describe(r);
+  EXPECT_EQ(lines_with(r, "The server's folder '" + copy + "' carries the id of the folder '" + keeper +
+                              "' there; it now syncs as a folder of its own."),
+            1)
+      << d.name << ": " << describe(r);
+}
+
 // Another system moves a server folder into another and damages its
 // description there, and a device that added a photo to the folder makes it
 // again at its old place: a photo the moved folder holds stays live on every
 // device while it cannot be read, and the device that syncs next says what
-// holds it back; once it reads, the photos are there once, on every device.
+// holds it back; once it reads, the photos are there once, on every device,
+// and the moved folder, named once, syncs as a folder of its own beside the
+// one made again with its id.
 TEST_P(Scenario, APhotoWhoseFolderWentIntoOneThatCannotBeReadStays) {
   add(a, "Site", "One");
   add(a, "Keep", "K");
@@ -1600,8 +1629,14 @@ TEST_P(Scenario, APhotoWhoseFolderWentIntoOneThatCannotBeReadStays) {
   std::ofstream(description.to_string(), std::ios::trunc) << good;
   remove_server_cache(server_tree);
   next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  expect_folder_given_own_id(*this, a, "Keep/Moved", "Site");
+  for (const Device* d : {&b, &a, &b}) expect_synced(*d);
   expect_all_live_each_title_once(*this, {&a, &b}, {"One", "K", "New"});
+  for (const Path& tree : {a.library, b.library, server_tree}) {
+    const std::map<std::string, int> ids = folder_ids(tree);
+    EXPECT_EQ(ids.size(), 3u) << tree.to_string();
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
+  }
 }
 
 // The live bundles of d titled title.
@@ -2930,7 +2965,12 @@ TEST_P(Scenario, AFolderRenamedOnTwoDevicesWhileItCannotBeReadKeepsItsPhoto) {
   std::ofstream(description.to_string(), std::ios::trunc) << good;
   remove_server_cache(server_tree);
   next_second();
+  // A, which pulled F3 meanwhile, records both; B records F3 alone.
+  expect_synced(a);
+  expect_folder_given_own_id(*this, b, "F2", "F3");
   expect_settled_once(*this, hut, "F2/Hut|Hut");
+  for (const Path& tree : {a.library, b.library, server_tree})
+    for (const auto& [id, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
 }
 
 // A photo moved (or its folder, or into a new folder) on one device and
@@ -3211,9 +3251,13 @@ TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPus
   make_listable(dark);
   remove_server_cache(server_tree);
   next_second();
-  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
-  for (const Path& tree : {a.library, b.library, server_tree})
+  // B made Work again for its held photo.
+  expect_folder_given_own_id(*this, b, "Dark/Work", "Work");
+  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+  for (const Path& tree : {a.library, b.library, server_tree}) {
     EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Renamed"}) << tree.to_string();
+    for (const auto& [id, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
+  }
 }
 
 // Another system moves a synced folder into one that cannot be listed
@@ -3262,8 +3306,12 @@ TEST_P(Scenario, APhotoMovedHereWhileItsFolderWentIntoOneThatCannotBeListedIsNot
     make_listable(dark);
     remove_server_cache(server_tree);
     next_second();
-    for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+    // B made Work again for the copy at the moved photo's place.
+    if (rows[row].copy_at_old_place) expect_folder_given_own_id(*this, b, "Dark/Work", "Work");
+    else expect_synced(b);
+    for (const Device* d : {&a, &b, &a}) expect_synced(*d);
     for (const Path& tree : {a.library, b.library, server_tree}) {
+      for (const auto& [id, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
       EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Hut"}) << tree.to_string();
       std::map<std::string, int> ids;
       for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
@@ -3814,31 +3862,50 @@ TEST_P(Scenario, AKillWhilePushingLeavesNoUploadFolderBehind) {
           << tree.to_string() << " " << title;
 }
 
-// Another system's copy of a synced server bundle beside it: the first run
-// to meet it gives the copy an id of its own on the server, named once, and
-// every device then holds each id once; the source keeps its id.
-TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleGetsAnIdOfItsOwn) {
-  const std::string one = add(a, "Site", "One");
-  expect_synced(a);
-  expect_synced(b);
-  const std::string id = id_titled(snapshot(a.library), "One");
-  fs::copy((server_tree / one).to_string(), (server_tree / (one + " copy")).to_string(), fs::copy_options::recursive);
-  give_to_server(server_tree, server_tree / (one + " copy"));
-  remove_server_cache(server_tree);
-  next_second();
-  const RunOutcome r = sync(b);
-  EXPECT_EQ(r.result, "ok") << describe(r);
-  EXPECT_EQ(named(r, "The server's '" + one + " copy' is a copy of '" + one + "' there"), 1) << describe(r);
-  for (const Device* d : {&a, &b, &a}) {
-    const RunOutcome next = sync(*d);
-    EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
-  }
-  for (const Path& tree : {a.library, b.library, server_tree}) {
-    std::map<std::string, int> ids;
-    for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
-    EXPECT_EQ(ids.size(), 2u) << tree.to_string();
-    for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
-    EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
+// Another system's copy of a synced server bundle, or of its folder, beside
+// it: the first run to meet it gives each copy an id of its own on the
+// server, named once, and every device then holds each id once; the source
+// keeps its id.
+TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleOrFolderGetsAnIdOfItsOwn) {
+  const struct {
+    std::string name;
+    std::string from, to;          // the server entry copied
+    std::vector<std::string> said;  // what the first run names
+  } rows[] = {
+      {"a bundle", "Site/One", "Site/One copy", {"The server's 'Site/One copy' is a copy of 'Site/One' there"}},
+      {"a folder",
+       "Site",
+       "Site copy",
+       {"The server's folder 'Site copy' carries the id of the folder 'Site' there; it now syncs as a folder of its own.",
+        "The server's 'Site copy/One' is a copy of 'Site/One' there"}},
+  };
+  for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    start_row(*this, row);
+    add(a, "Site", "One");
+    expect_synced(a);
+    expect_synced(b);
+    const std::string id = id_titled(snapshot(a.library), "One");
+    fs::copy((server_tree / rows[row].from).to_string(), (server_tree / rows[row].to).to_string(),
+             fs::copy_options::recursive);
+    give_to_server(server_tree, server_tree / rows[row].to);
+    remove_server_cache(server_tree);
+    next_second();
+    const RunOutcome r = sync(b);
+    EXPECT_EQ(r.result, "ok") << describe(r);
+    for (const std::string& said : rows[row].said) EXPECT_EQ(named(r, said), 1) << describe(r);
+    for (const Device* d : {&a, &b, &a}) {
+      const RunOutcome next = sync(*d);
+      EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
+    }
+    for (const Path& tree : {a.library, b.library, server_tree}) {
+      std::map<std::string, int> ids;
+      for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
+      EXPECT_EQ(ids.size(), 2u) << tree.to_string();
+      for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+      EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
+      for (const auto& [each, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+    }
   }
 }
 
@@ -3912,12 +3979,15 @@ TEST_P(Scenario, APhotoMovedDeepIntoAnOldSubfolderOfABundleThatCannotBeReadIsNot
   fs::rename((server_tree / hut / "Loose").to_string(), (server_tree / "Loose").to_string());
   remove_server_cache(server_tree);
   next_second();
-  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
+  // A made Site again for P2.
+  expect_folder_given_own_id(*this, a, "Loose/Site", "Site");
+  for (const Device* d : {&b, &a, &b}) expect_synced(*d);
   for (const Path& tree : {a.library, b.library, server_tree}) {
     std::map<std::string, int> ids;
     for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
     EXPECT_EQ(ids.size(), 3u) << tree.to_string();
     for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+    for (const auto& [id, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
   }
 }
 
