@@ -47,12 +47,16 @@ int64_t now_second() { return static_cast<int64_t>(std::time(nullptr)); }
 
 // A run's failed actions but the notices of a copy given an id of its own:
 // they name what a user did (a file manager's copy, a restore beside the
-// photo the sync brought back), once, at that device's first run after it.
+// photo the sync brought back), or a server folder that came back readable
+// beside the one a device made again at its old place, once, at the first
+// run after it.
 int failures_but_copy_notices(const RunOutcome& outcome) {
   int failed = outcome.failed_actions;
   for (const std::string& l : outcome.lines)
-    if (l.rfind("sync-error ", 0) == 0 && l.find("' is a copy of '") != std::string::npos &&
-        l.find("it now syncs as a photo of its own") != std::string::npos)
+    if (l.rfind("sync-error ", 0) == 0 &&
+        ((l.find("' is a copy of '") != std::string::npos &&
+          l.find("it now syncs as a photo of its own") != std::string::npos) ||
+         l.find("it now syncs as a folder of its own") != std::string::npos))
       --failed;
   return failed;
 }

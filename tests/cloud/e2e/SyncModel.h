@@ -145,6 +145,8 @@ class SyncModel {
   void user_copy_bundle(int d);
   void end();
   void end_compare();
+  // No two live folders of one tree share the id of their descriptions.
+  void check_folders_once();
   // At the end: no library holds an empty namesake folder that no user or
   // other system made.
   void check_no_unmade_folders();

@@ -943,14 +943,17 @@ const OnceFound kOnceFound[] = {
      "a photo whose deletion elsewhere a device held back, then moved out of a folder the run deleted on the server: "
      "the deletion took the photo's record along, and the next run pushed the photo back as new",
      4},
+    {Backend::filesystem, 107151,
+     "a photo whose move on the server a device pulled, then moved back into a folder the sync leaves out, where an "
+     "older record of it stood: paired by that record, both sides read as changed, and the run made a needless "
+     "conflict copy",
+     4},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,
      "a device that deleted a photo whose annotation and picture another system had both removed, its directory "
      "moved into a bundle with several annotations, taken by the model for a deletion of its own",
      4},
-    // The model's own fault: another system's move took the upload out of its
-    // reserved name, and the user deleted the folder the library then showed.
     // The model's own fault: the devices let go of a photo another system
     // moved below a folder that could not be listed since before (as the
     // README says), whose server copy that system then damaged.
@@ -958,6 +961,8 @@ const OnceFound kOnceFound[] = {
      "a photo another system moved into a folder below one that could not be listed since before, and whose "
      "annotation it then emptied there: the devices let it go, and the model took the damaged server copy for none",
      4, 48},
+    // The model's own fault: another system's move took the upload out of its
+    // reserved name, and the user deleted the folder the library then showed.
     {Backend::filesystem, 100030,
      "a device whose user deleted a folder that had been another system's unfinished upload until a move on the "
      "server gave it a plain name, taken by the model for a deletion of another system's upload",

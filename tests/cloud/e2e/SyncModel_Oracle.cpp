@@ -972,7 +972,33 @@ void SyncModel::check_failed_run(int d, const RunOutcome& outcome, const std::ve
           devices_[d].name + changed.substr(0, 80));
 }
 
+void SyncModel::check_folders_once() {
+  // One folder, one id, as for photos: a second folder of an id is one a
+  // restore or a pull made beside the first.
+  for (int t = 0; t <= kServer; ++t) {
+    const fs::path root = t == kServer ? scenario_.server_tree.to_string() : devices_[t].library.to_string();
+    std::vector<std::string> folders;
+    if (t == kServer) {
+      for (const std::string& rel : server_dirs(false))
+        if (rel.find("incomplete.upload-") == std::string::npos) folders.push_back(rel);
+    } else {
+      for (const nlohmann::json& f : entries_of(t, "folder", false)) folders.push_back(raw_path(root, f["path"]));
+    }
+    const std::string tree = t == kServer ? "the server" : devices_[t].name;
+    std::map<std::string, std::string> seen;  // id: the first folder of it
+    for (const std::string& rel : folders) {
+      const std::string id = annotation_id(Path((root / rel / kDescriptionName).string()));
+      if (id.empty()) continue;
+      const auto [it, first] = seen.emplace(id, rel);
+      if (!first)
+        fault("final-folder-twice", tree + " holds the folder id " + id + " twice: at " + it->second + " and at " + rel,
+              tree + id);
+    }
+  }
+}
+
 void SyncModel::end_compare() {
+  check_folders_once();
   // Each id once in each tree, at one path and with one content everywhere.
   std::map<std::string, nlohmann::json> first;  // id: where the server or the first device holds it
   std::vector<std::map<std::string, nlohmann::json>> by_tree(kServer + 1);
