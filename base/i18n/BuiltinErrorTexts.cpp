@@ -228,6 +228,8 @@ const ErrorText kErrorTexts[] = {
      "'{0}' is not deleted on the server: its directory there holds '{1}', which may be another photo moved into "
      "it; '{0}' stays on the server until that is moved out."},
     {"Cloud_CopyGivenNewId", "'{0}' is a copy of '{1}' in this library; it now syncs as a photo of its own."},
+    {"Cloud_FolderCopyGivenNewId",
+     "The folder '{0}' carries the id of the folder '{1}' in this library; it now syncs as a folder of its own."},
     {"Cloud_PushHeldBack",
      "'{0}' is not pushed: the server holds the same photo at '{1}', which is not synced; '{0}' is kept here until then."},
     {"Cloud_PullHeldBack",

@@ -15,6 +15,8 @@
 #include "cloud/twoway/VNError_Cloud_CopyGivenNewId.h"
 #include "editcore/document/VNMFile.h"
 #include "library/storage/DataBundle.h"
+#include "library/storage/IFDFile.h"
+#include "library/storage/ProjectFolder.h"
 
 namespace {
 
@@ -36,6 +38,28 @@ VNErrorPtr give_new_id(SyncEntity& entity, const Path& root) {
   return nullptr;
 }
 
+// Writes a new id into the folder description of entity and takes it into the entity.
+VNErrorPtr give_folder_new_id(SyncEntity& entity, const Path& root) {
+  VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open(Path::join(root, entity.mPath), false);
+  if (!opened.ok()) return opened.get_error();
+  const std::shared_ptr<ProjectFolder> folder = opened.value();
+  const std::shared_ptr<IFDFile> description = folder->get_ifd();
+  if (!description) return nullptr;
+  description->id = generate_entity_id();
+  if (VNResult<void> written = folder->write_ifd(); written.get_error()) return written.get_error();
+  entity.mId = description->id;
+  // The stamped time, as for a bundle: the push and its record carry it.
+  entity.mTimestamp = description->last_modification;
+  return nullptr;
+}
+
+// Whether a library folder's record pairs it: one that knows another id is
+// another folder's (moved away, a file manager's copy put at its place).
+bool folder_record_pairs(const SyncStateDatabase& state, const SyncEntity& folder) {
+  const std::optional<SyncStateItem> item = state.find_item_by_path(folder.mPath);
+  return !item || item->id.empty() || item->id == folder.mId;
+}
+
 // Whether a server entity that cannot be read may hold place, below it. A
 // bundle-kind one keeps what its listing showed (a torn folder whose photo
 // moved out shows only what is left in it): the place is there only when
@@ -54,7 +78,8 @@ bool may_hold(const SyncEntity& error, const Path& place) {
 
 LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
                                                    const std::function<bool(const Path&)>& recorded,
-                                                   const std::function<bool(const SyncEntity&)>& pairs, int kind) {
+                                                   const std::function<bool(const SyncEntity&)>& pairs, int kind,
+                                                   bool all_but_one) {
   // The bundles sorted by id, so that one id's stand side by side: no map
   // of every id (and no copy of each) for a tree that mostly holds none twice.
   std::vector<const std::shared_ptr<SyncEntity>*> bundles;
@@ -82,7 +107,7 @@ LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
       found = std::find_if(entities.begin(), entities.end(), [&](const auto& e) { return recorded(e->mPath); });
     const std::shared_ptr<SyncEntity> keeper = found != entities.end() ? *found : entities.front();
     for (const std::shared_ptr<SyncEntity>& entity : entities)
-      if (entity != keeper && !standing(entity)) copies.emplace_back(entity, keeper);
+      if (entity != keeper && (all_but_one || !standing(entity))) copies.emplace_back(entity, keeper);
   }
   return copies;
 }
@@ -99,7 +124,9 @@ bool LibraryCopyIds::found_in(const Path& root, const SyncStateDatabase& state) 
   SyncEntityTree local;
   // A library that cannot be scanned holds none the run could renew.
   if (local.fill_from_local_storage(root.to_string(), LocalScanOptions())) return false;
-  return !find_copies(local, recorded_in(state)).empty();
+  if (!find_copies(local, recorded_in(state)).empty()) return true;
+  const auto pairs = [&state](const SyncEntity& folder) { return folder_record_pairs(state, folder); };
+  return !find_copies(local, recorded_in(state), pairs, SyncEntity::kTypeFolder).empty();
 }
 
 LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
@@ -174,6 +201,14 @@ std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& l
     renewed.emplace_back(copy->mPath, failed ? failed
                                              : std::make_shared<VNError_Cloud_CopyGivenNewId>(copy->mPath.to_string(),
                                                                                               keeper->mPath.to_string()));
+  }
+  // A file manager's copy of a folder carries its description, and with it its id.
+  const auto pairs = [&state](const SyncEntity& folder) { return folder_record_pairs(state, folder); };
+  for (const auto& [copy, keeper] : find_copies(local, recorded_in(state), pairs, SyncEntity::kTypeFolder)) {
+    VNErrorPtr failed = give_folder_new_id(*copy, root);
+    renewed.emplace_back(copy->mPath, failed ? failed
+                                             : std::make_shared<VNError_Cloud_CopyGivenNewId>(
+                                                   copy->mPath.to_string(), keeper->mPath.to_string(), false, true));
   }
   return renewed;
 }

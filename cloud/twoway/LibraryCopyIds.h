@@ -30,14 +30,16 @@ class LibraryCopyIds {
   using Copies = std::vector<std::pair<std::shared_ptr<SyncEntity>, std::shared_ptr<SyncEntity>>>;
 
   // Gives each such bundle of local (the library at root) a new id, written
-  // into its annotation and taken into its entity. One entry per bundle: its
-  // library path and a VNError_Cloud_CopyGivenNewId, or why the write failed.
+  // into its annotation and taken into its entity; so each folder of another
+  // one's id there that is not recorded, or whose record knows another id,
+  // into its description. One entry per copy: its library path and a
+  // VNError_Cloud_CopyGivenNewId, or why the write failed.
   static std::vector<std::pair<Path, VNErrorPtr>> renew(SyncEntityTree& local, const SyncEntityTree& remote,
                                                         const Path& root, const SyncStateDatabase& state);
   // The bundles of local that renew gives a new id, each with the one that keeps the id.
   static Copies find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const SyncStateDatabase& state);
-  // Whether the library at root holds such a bundle now, read from a scan
+  // Whether the library at root holds such a bundle or folder now, read from a scan
   // of its own. A file manager's copy raises no library change time, so a
   // run that finds nothing else changed asks this before it ends early.
   static bool found_in(const Path& root, const SyncStateDatabase& state);
@@ -46,8 +48,9 @@ class LibraryCopyIds {
   // recorded (recorded(path)), or whose record pairs nothing (pairs(entity)
   // false), each with the one that keeps the id: the first recorded one
   // that pairs, else the first recorded one, else the first in path order.
-  // Without pairs, every record pairs.
+  // Without pairs, every record pairs. With all_but_one, every one of an id
+  // but the one that keeps it.
   static Copies find_copies(const SyncEntityTree& tree, const std::function<bool(const Path&)>& recorded,
                             const std::function<bool(const SyncEntity&)>& pairs = {},
-                            int kind = 1 /* SyncEntity::kTypeDataBundle */);
+                            int kind = 1 /* SyncEntity::kTypeDataBundle */, bool all_but_one = false);
 };

@@ -102,7 +102,11 @@ std::vector<std::pair<Path, VNErrorPtr>> ServerCopyIds::renew(SyncEntityTree& re
   }
   // A folder of another's id: a copy, or one moved away while a device made
   // it again at its old place. Paired by id, the two would be one folder.
-  for (const auto& [copy, keeper] : LibraryCopyIds::find_copies(remote, recorded, {}, SyncEntity::kTypeFolder)) {
+  // Both may be recorded (this library pulled the second while the first
+  // could not be read): one keeps the id all the same. The devices then
+  // pull the new one over theirs, as for a bundle.
+  for (const auto& [copy, keeper] :
+       LibraryCopyIds::find_copies(remote, recorded, {}, SyncEntity::kTypeFolder, true)) {
     VNErrorPtr failed = give_new_id(*copy, storage, SyncEntity::kFolderDescriptionMime, renew_description);
     renewed.emplace_back(copy->mPath, failed ? failed
                                              : std::make_shared<VNError_Cloud_CopyGivenNewId>(

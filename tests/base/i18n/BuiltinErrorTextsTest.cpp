@@ -100,9 +100,9 @@ TEST_F(BuiltinErrorTexts, AllRowsDistinctCoreTextsWithoutPlural) {
   // holding another photo or folder moved into it, the deletions
   // (four of them: one on each side waiting for a photo's move, one for a folder's, one for a photo moved into
   // a bundle) and changes of kind it holds back, the copies it gives an id of their own in the library and on the
-  // server (bundles and folders there), the push and the pull it holds back, and the folder archive's refused
+  // server (bundles and folders), the push and the pull it holds back, and the folder archive's refused
   // entries.
-  EXPECT_EQ(count, 307);
+  EXPECT_EQ(count, 308);
   EXPECT_EQ(short_forms, 21);
 }
 

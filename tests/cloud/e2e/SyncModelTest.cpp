@@ -948,6 +948,10 @@ const OnceFound kOnceFound[] = {
      "older record of it stood: paired by that record, both sides read as changed, and the run made a needless "
      "conflict copy",
      4},
+    {Backend::webdav, 19145,
+     "a folder renamed on a device while its server description was away, pushed anew under its new name, and "
+     "pulled by every device beside the old one once that read again: every tree held the folder id twice",
+     4},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,

@@ -2965,9 +2965,8 @@ TEST_P(Scenario, AFolderRenamedOnTwoDevicesWhileItCannotBeReadKeepsItsPhoto) {
   std::ofstream(description.to_string(), std::ios::trunc) << good;
   remove_server_cache(server_tree);
   next_second();
-  // A, which pulled F3 meanwhile, records both; B records F3 alone.
-  expect_synced(a);
-  expect_folder_given_own_id(*this, b, "F2", "F3");
+  // A pulled F3 meanwhile and records both: the first in path order keeps the id.
+  expect_folder_given_own_id(*this, a, "F3", "F2");
   expect_settled_once(*this, hut, "F2/Hut|Hut");
   for (const Path& tree : {a.library, b.library, server_tree})
     for (const auto& [id, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;

@@ -1443,11 +1443,54 @@ std::map<std::string, std::string> folder_descriptions(const std::string& root) 
   return out;
 }
 
+// Another system copies a synced server folder beside it, the photo in it
+// too. The program's next sync gives the folder's copy and the photo's an
+// id of their own on the server, names each once, and pulls them: the
+// library and the server hold each folder id and each photo id once.
+TEST_F(SyncRoad, AnotherSystemsCopyOfAServerFolderSyncsAsAFolderOfItsOwn) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"Wall", 48}}}});
+  ASSERT_FALSE(server.empty());
+  const std::map<std::string, std::string> before = folder_descriptions(library);
+  ASSERT_EQ(before.size(), 1u);
+  std::vector<std::string> bundles;
+  for (const auto& entry : std::filesystem::directory_iterator(server + "/Site"))
+    if (std::filesystem::is_directory(entry.path())) bundles.push_back(entry.path().filename().string());
+  ASSERT_EQ(bundles.size(), 1u);
+  std::filesystem::copy(server + "/Site", server + "/Site copy", std::filesystem::copy_options::recursive);
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen copied;
+  ASSERT_TRUE(run_program_once(copied, [] { return true; }));
+  for (const std::string& said :
+       {std::string("The server's folder 'Site copy' carries the id of the folder 'Site' there; it now syncs as a "
+                    "folder of its own."),
+        "The server's 'Site copy/" + bundles[0] + "' is a copy of 'Site/" + bundles[0] + "' there"})
+    EXPECT_EQ(std::count_if(copied.errors.begin(), copied.errors.end(),
+                            [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+              1)
+        << said << "\n" << ::testing::PrintToString(copied.errors);
+  Seen settled;
+  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
+  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  const std::map<std::string, std::string> now = folder_descriptions(library);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now.at("Site"), before.at("Site"));
+  EXPECT_NE(now.at("Site copy").substr(0, now.at("Site copy").find(' ')),
+            before.at("Site").substr(0, before.at("Site").find(' ')));
+  EXPECT_EQ(folder_descriptions(server), now);
+  for (const std::string& tree : {library, server}) {
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 2u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+  }
+}
+
 // The user renames a synced folder with a file manager and puts a copy of
 // another folder at its old place, while the program runs. The sync reads
 // the folder the disk holds there now, not the one the program read before:
-// the server's folder follows the rename, and the copy is pushed with its
-// own description, so that the server holds what the library holds.
+// the server's folder follows the rename, and the copy, named once, gets an
+// id of its own and is pushed with its description, so that the server
+// holds what the library holds, each folder id once.
 TEST_F(SyncRoad, AFolderReplacedInAFileManagerWhileTheProgramRunsSyncsAsTheDiskHoldsIt) {
   const std::string library = path("library");
   const std::string server = first_folder_sync(library, {{"Site", {{"Wall", 48}}}, {"Yard", {{"P1", 60}}}});
@@ -1460,16 +1503,21 @@ TEST_F(SyncRoad, AFolderReplacedInAFileManagerWhileTheProgramRunsSyncsAsTheDiskH
     std::filesystem::copy(library + "/Yard", library + "/Site", std::filesystem::copy_options::recursive);
     return true;
   }));
-  EXPECT_EQ(std::count_if(replaced.errors.begin(), replaced.errors.end(),
-                          [](const std::string& line) {
-                            return line.find("'Site/P1' is a copy of 'Yard/P1' in this library; it now syncs as a "
-                                             "photo of its own.") != std::string::npos;
-                          }),
-            1)
-      << ::testing::PrintToString(replaced.errors);
+  for (const char* said : {"'Site/P1' is a copy of 'Yard/P1' in this library; it now syncs as a photo of its own.",
+                           "The folder 'Site' carries the id of the folder 'Yard' in this library; it now syncs as a "
+                           "folder of its own."})
+    EXPECT_EQ(std::count_if(replaced.errors.begin(), replaced.errors.end(),
+                            [&](const std::string& line) { return line.find(said) != std::string::npos; }),
+              1)
+        << said << "\n" << ::testing::PrintToString(replaced.errors);
   const std::map<std::string, std::string> now = folder_descriptions(library);
   EXPECT_EQ(now.at("Moved"), before.at("Site"));
-  EXPECT_EQ(now.at("Site"), before.at("Yard"));
+  EXPECT_EQ(now.at("Yard"), before.at("Yard"));
+  // "id title": the copy keeps its title under an id of its own.
+  const std::string yard = before.at("Yard");
+  const std::string copy = now.at("Site");
+  EXPECT_EQ(copy.substr(copy.find(' ')), yard.substr(yard.find(' ')));
+  EXPECT_NE(copy.substr(0, copy.find(' ')), yard.substr(0, yard.find(' ')));
   EXPECT_EQ(folder_descriptions(server), now);
   for (const std::string& tree : {library, server}) {
     const std::map<std::string, int> ids = ids_below(tree);
