@@ -1326,6 +1326,13 @@ void SyncActionPool::hold_back_unproven_deletions(const SyncEntityTree& local, c
     log_info("SyncActionPool", Logging::Sync, "deletion held back: " + held[i]->error->get_message());
     action.mAction = SyncAction::NOP;
     skip_record_and_below(action, held[i]->error);
+    // A folder the run would make again on the other side, holding nothing
+    // but what waits, waits too: made empty, it would stay behind once the
+    // entry follows its move.
+    const std::shared_ptr<SyncEntity>& kept = local_delete ? action.mLocal : action.mRemote;
+    if (kept)
+      hold_back_folders_of_waiting({kept->mPath}, local_delete ? &TwoWaySyncAction::mLocal : &TwoWaySyncAction::mRemote,
+                                   held[i]->error);
     hold_back_other_places_of(local_delete ? action.mLocal : action.mRemote, local_delete, held[i]->error);
     if (!held[i]->namesake) continue;
     // The other kind's entry at its place waits too: pulled or pushed beside

@@ -952,6 +952,10 @@ const OnceFound kOnceFound[] = {
      "a folder renamed on a device while its server description was away, pushed anew under its new name, and "
      "pulled by every device beside the old one once that read again: every tree held the folder id twice",
      4},
+    {Backend::filesystem, 93318,
+     "a library folder another system moved away and left unreadable, made again on the server by a device for a "
+     "photo whose deletion it held back: once the photo followed its move, every device kept the empty folder",
+     4, 48},
     // The model's own fault: the server held nothing of the photo when the
     // device deleted it, and the other system put it back only later.
     {Backend::webdav, 16127,

@@ -3225,8 +3225,10 @@ TEST_P(Scenario, APhotoMovedIntoAFolderThatCannotBeListedStays) {
 
 // Another system moves a synced folder into one that cannot be listed
 // while B retitles a photo in it. B keeps the photo, named at every run,
-// and does not push it again at the old place; once the folder
-// lists, B follows the move and the photo stands once everywhere, retitled.
+// and pushes neither it nor its folder again at the old place (the folder
+// named as waiting with it); A keeps the folder. Once the folder lists, B
+// follows the move and the photo stands once everywhere, retitled, with no
+// empty folder left at the old place.
 TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPushedAgain) {
   add(a, "Work", "Hut");
   add(a, "Dark", "P1");
@@ -3242,19 +3244,20 @@ TEST_P(Scenario, APhotoEditedWhileItsFolderWentIntoOneThatCannotBeListedIsNotPus
   for (const Device* d : {&b, &b, &a}) {
     const RunOutcome r = sync(*d, Path(), "", 0, "", env);
     EXPECT_EQ(r.result, "ok") << d->name << ": " << describe(r);
-    EXPECT_EQ(lines_with(r, "'Work/Hut' is kept until it can be read."), 1) << d->name << ": " << describe(r);
+    if (d == &b) EXPECT_EQ(lines_with(r, "'Work/Hut' is kept until it can be read."), 2) << describe(r);
+    else EXPECT_EQ(lines_with(r, "'Work' is kept until it can be read."), 1) << describe(r);
     EXPECT_EQ(entries_of(*this, *d).count("Work/Hut"), 1u) << d->name << ": " << describe(r);
     EXPECT_EQ(copies_of(*this, server_tree, hut).size(), 1u) << d->name << ": " << describe(r);
+    EXPECT_FALSE(fs::exists((server_tree / "Work").to_string())) << d->name << ": " << describe(r);
     next_second();
   }
   make_listable(dark);
   remove_server_cache(server_tree);
   next_second();
-  // B made Work again for its held photo.
-  expect_folder_given_own_id(*this, b, "Dark/Work", "Work");
-  for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+  for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
   for (const Path& tree : {a.library, b.library, server_tree}) {
     EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Renamed"}) << tree.to_string();
+    EXPECT_FALSE(fs::exists((tree / "Work").to_string())) << tree.to_string();
     for (const auto& [id, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
   }
 }
@@ -3305,13 +3308,16 @@ TEST_P(Scenario, APhotoMovedHereWhileItsFolderWentIntoOneThatCannotBeListedIsNot
     make_listable(dark);
     remove_server_cache(server_tree);
     next_second();
-    // B made Work again for the copy at the moved photo's place.
-    if (rows[row].copy_at_old_place) expect_folder_given_own_id(*this, b, "Dark/Work", "Work");
-    else expect_synced(b);
-    for (const Device* d : {&a, &b, &a}) expect_synced(*d);
+    for (const Device* d : {&b, &a, &b, &a}) expect_synced(*d);
+    // The copy went along with Work into Dark/Work, where it may hold the
+    // name Hut in B's library: the photo then stands there under a free name of it.
+    const std::regex moved_there("Dark/Work/Hut(-[0-9]+)?\\|Hut");
     for (const Path& tree : {a.library, b.library, server_tree}) {
       for (const auto& [id, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << id;
-      EXPECT_EQ(copies_of(*this, tree, hut), std::vector<std::string>{"Dark/Work/Hut|Hut"}) << tree.to_string();
+      const std::vector<std::string> copies = copies_of(*this, tree, hut);
+      ASSERT_EQ(copies.size(), 1u) << tree.to_string();
+      if (rows[row].copy_at_old_place) EXPECT_TRUE(std::regex_match(copies[0], moved_there)) << copies[0];
+      else EXPECT_EQ(copies[0], "Dark/Work/Hut|Hut") << tree.to_string();
       std::map<std::string, int> ids;
       for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
       EXPECT_EQ(ids.size(), rows[row].copy_at_old_place ? 4u : 2u) << tree.to_string();
@@ -3972,15 +3978,14 @@ TEST_P(Scenario, APhotoMovedDeepIntoAnOldSubfolderOfABundleThatCannotBeReadIsNot
   for (int run = 0; run < 2; ++run) {
     const RunOutcome r = sync(a);
     EXPECT_EQ(r.result, "ok") << describe(r);
-    EXPECT_EQ(lines_with(r, "'" + p2 + "' is kept"), 1) << describe(r);
+    // Named for the photo and for its folder, which waits with it.
+    EXPECT_EQ(lines_with(r, "'" + p2 + "' is kept"), 2) << describe(r);
     EXPECT_FALSE(fs::exists((server_tree / p2).to_string())) << describe(r);
   }
   fs::rename((server_tree / hut / "Loose").to_string(), (server_tree / "Loose").to_string());
   remove_server_cache(server_tree);
   next_second();
-  // A made Site again for P2.
-  expect_folder_given_own_id(*this, a, "Loose/Site", "Site");
-  for (const Device* d : {&b, &a, &b}) expect_synced(*d);
+  for (const Device* d : {&a, &b, &a, &b}) expect_synced(*d);
   for (const Path& tree : {a.library, b.library, server_tree}) {
     std::map<std::string, int> ids;
     for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];

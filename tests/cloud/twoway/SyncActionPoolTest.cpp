@@ -1049,13 +1049,22 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
          t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
        },
        {}, {"||NOP|2", "Site|Site|NOP|0", "Site/One|-|NOP|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+      // The folder, made again on the server for nothing but the photo, waits with it.
       {"its folder gone, edited, while a folder that cannot be listed could hold it",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20); },
        [](SyncTreeBuilder& t) {
          t.folder("Dark");
          t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
        },
-       {}, {"||NOP|2", "Site|-|PUSH_NEW|3", "Site/One|-|NOP|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+       {}, {"||NOP|2", "Site|-|PUSH_NEW|3|skip", "Site/One|-|NOP|3|skip", "-|Dark|PULL_NEW|1|skip"}, "Dark"},
+      {"its folder gone, edited, a new photo beside it",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 20).bundle("Site/Two", "b2", 30); },
+       [](SyncTreeBuilder& t) {
+         t.folder("Dark");
+         t.at("Dark")->mListError = std::make_shared<VNError_Cloud_CannotListFolderContent>("Dark");
+       },
+       {}, {"||NOP|2", "Site|-|PUSH_NEW|3", "Site/One|-|NOP|3|skip", "Site/Two|-|PUSH_NEW|1", "-|Dark|PULL_NEW|1|skip"},
+       "Dark"},
       {"folder renamed, its description damaged",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site2", "", 0).bundle("Site2/One", "b1", 10).unreadable("Site2"); }, {},

@@ -1271,6 +1271,52 @@ TEST_F(SyncRoad, APhotoMovedIntoAServerFolderFirstMetDarkStaysInTheLibrary) {
   EXPECT_FALSE(std::filesystem::exists(path("library/Site/") + photo));
 }
 
+// Another system moves the synced folder Work into one that cannot be
+// listed while the user retitles the photo in it. The sync keeps the photo
+// and pushes neither it nor its folder again at the old place, and says so
+// for both; once the folder lists, the photo follows the move with its new
+// title, and no empty Work stays behind in the library or on the server.
+TEST_F(SyncRoad, APhotoEditedWhileItsFolderWentDarkOnTheServerLeavesNoEmptyFolderBehind) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Work", {{"Hut", 48}}}, {"Dark", {{"P1", 60}}}});
+  ASSERT_FALSE(server.empty());
+  const std::string hut = only_subdirectory(library + "/Work");
+  ASSERT_FALSE(hut.empty());
+  std::filesystem::rename(server + "/Work", server + "/Dark/Work");
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  const std::optional<SysCalls> calls = listing_fails_at(server + "/Dark");
+  ASSERT_TRUE(calls);
+  std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
+  Seen dark;
+  ASSERT_TRUE(run_program_once(dark, [&] {
+    VNResult<std::shared_ptr<DataBundle>> bundle = DataBundle::open(library + "/Work/" + hut);
+    return bundle.ok() && !bundle.value()->set_title("Renamed");
+  }));
+  const std::string held = "'Work/" + hut + "' is no longer where it was on the server, but the server holds 'Dark', "
+                           "which cannot be read; 'Work/" + hut + "' is kept until it can be read.";
+  // Named for the photo and for its folder, which waits with it.
+  EXPECT_EQ(std::count_if(dark.errors.begin(), dark.errors.end(),
+                          [&](const std::string& line) { return line.find(held) != std::string::npos; }),
+            2)
+      << ::testing::PrintToString(dark.errors);
+  EXPECT_FALSE(std::filesystem::exists(server + "/Work")) << ::testing::PrintToString(dark.errors);
+  unlistable.reset();
+  Seen listed;
+  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
+  Seen settled;
+  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
+  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  for (const std::string& tree : {library, server}) {
+    EXPECT_FALSE(std::filesystem::exists(tree + "/Work")) << tree;
+    VNResult<std::shared_ptr<DataBundle>> moved = DataBundle::open(tree + "/Dark/Work/" + hut);
+    ASSERT_TRUE(moved.ok()) << tree;
+    EXPECT_EQ(moved.value()->get_title(), "Renamed") << tree;
+    const std::map<std::string, int> ids = ids_below(tree);
+    EXPECT_EQ(ids.size(), 2u) << tree;
+    for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << tree << " " << id;
+  }
+}
+
 // Another device renamed the synced folder Site on the server, where the new
 // name cannot be listed; the sync holds Site back. The user then makes the
 // folder Work, synced at the next run, and another system moves it into a
