@@ -1573,6 +1573,15 @@ TEST_P(Scenario, ARenameByAnotherSystemThatDamagesDeletesNothing) {
   }
 }
 
+// The photo ids of tree, which must be count, each once.
+std::map<std::string, int> photo_ids_once(const Scenario& s, const Path& tree, size_t count) {
+  std::map<std::string, int> ids;
+  for (const auto& e : s.snapshot(tree)) ++ids[e["id"].get<std::string>()];
+  EXPECT_EQ(ids.size(), count) << tree.to_string();
+  for (const auto& [id, n] : ids) EXPECT_EQ(n, 1) << tree.to_string() << " " << id;
+  return ids;
+}
+
 // How many described folders below tree carry each folder id.
 std::map<std::string, int> folder_ids(const Path& tree) {
   std::map<std::string, int> ids;
@@ -3611,10 +3620,7 @@ TEST_P(Scenario, APhotoRestoredBesideItsMovedSelfGetsAnIdOfItsOwn) {
       EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
     }
     for (const Path& tree : {a.library, b.library, server_tree}) {
-      std::map<std::string, int> ids;
-      for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
-      EXPECT_EQ(ids.size(), 2u) << tree.to_string();
-      for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
+      photo_ids_once(*this, tree, 2);
       const std::vector<std::string> copies = copies_of(*this, tree, id);
       if (rows[row].back_everywhere) {
         EXPECT_EQ(copies, std::vector<std::string>{rows[row].back + "|" + rows[row].title}) << tree.to_string();
@@ -3904,11 +3910,7 @@ TEST_P(Scenario, AnotherSystemsCopyOfAServerBundleOrFolderGetsAnIdOfItsOwn) {
       EXPECT_TRUE(next.ok()) << d->name << ": " << describe(next);
     }
     for (const Path& tree : {a.library, b.library, server_tree}) {
-      std::map<std::string, int> ids;
-      for (const auto& e : snapshot(tree)) ++ids[e["id"].get<std::string>()];
-      EXPECT_EQ(ids.size(), 2u) << tree.to_string();
-      for (const auto& [each, count] : ids) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
-      EXPECT_EQ(ids.count(id), 1u) << tree.to_string();
+      EXPECT_EQ(photo_ids_once(*this, tree, 2).count(id), 1u) << tree.to_string();
       for (const auto& [each, count] : folder_ids(tree)) EXPECT_EQ(count, 1) << tree.to_string() << " " << each;
     }
   }

@@ -1228,6 +1228,16 @@ std::optional<SysCalls> listing_fails_at(const std::string& folder) {
   return calls;
 }
 
+// Another system moves the server's folder name into its folder Dark, which
+// then cannot be listed: what makes Dark's listing fail, none when a step failed.
+std::optional<SysCalls> moved_into_dark(const std::string& server, const std::string& name) {
+  std::error_code error;
+  std::filesystem::rename(server + "/" + name, server + "/Dark/" + name, error);
+  if (error) return std::nullopt;
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  return listing_fails_at(server + "/Dark");
+}
+
 // A server folder another system made, which this library first meets when
 // it cannot be listed; then that system moves the library's synced photo
 // into it. The sync keeps the photo where it is, and says why, however many
@@ -1282,9 +1292,7 @@ TEST_F(SyncRoad, APhotoEditedWhileItsFolderWentDarkOnTheServerLeavesNoEmptyFolde
   ASSERT_FALSE(server.empty());
   const std::string hut = only_subdirectory(library + "/Work");
   ASSERT_FALSE(hut.empty());
-  std::filesystem::rename(server + "/Work", server + "/Dark/Work");
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  const std::optional<SysCalls> calls = listing_fails_at(server + "/Dark");
+  const std::optional<SysCalls> calls = moved_into_dark(server, "Work");
   ASSERT_TRUE(calls);
   std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
   Seen dark;
@@ -1433,9 +1441,7 @@ TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedT
   std::sort(site.begin(), site.end());
   ASSERT_EQ(site.size(), 2u);
   const std::string moved = site[0], copied = site[1];
-  std::filesystem::rename(server + "/Site", server + "/Dark/Site");
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  const std::optional<SysCalls> calls = listing_fails_at(server + "/Dark");
+  const std::optional<SysCalls> calls = moved_into_dark(server, "Site");
   ASSERT_TRUE(calls);
   std::optional<SysCalls::Scoped> unlistable(std::in_place, *calls);
   // While the program runs, as a file manager does it.
