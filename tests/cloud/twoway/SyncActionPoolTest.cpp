@@ -814,6 +814,27 @@ TEST(SyncActionPool, AFolderWithoutDescriptionTakesTheOtherSidesOne) {
   }
 }
 
+// A library folder renamed F8 while the server's Work lost its description
+// was pushed anew with Work's id, and Work pulled here under a default
+// description; then Work's description came back, and another device gave
+// the server's F8 an id of its own. F8's id stands at the server's Work,
+// but that pairs with the library's Work by its record: each folder pairs
+// with its namesake, none is taken for moved.
+TEST(SyncActionPool, AFolderWhoseIdThePairOfAnotherCarriesPairsWithItsNamesake) {
+  SyncTreeBuilder local, remote;
+  local.folder("F8", "w", 10).bundle("F8/Hut", "bh", 10).folder("Work", "d", 5);
+  local.at("Work")->mUntouchedDescription = true;
+  remote.folder("F8", "w2", 20).bundle("F8/Hut", "bh", 10).folder("Work", "w", 10);
+  SyncActionPool pool;
+  pool.create_actions(local.tree(), remote.tree(),
+                      state_with({of_id(item("F8", 10), "w"), of_id(item("F8/Hut", 10), "bh"), of_id(item("Work", 5), "d")}),
+                      options(true, true), CompanyAccessSnapshot());
+  std::vector<std::string> pairs;
+  for (const std::string& row : plan_rows(pool)) pairs.push_back(row.substr(0, row.find('|', row.find('|') + 1)));
+  EXPECT_EQ(pairs, (std::vector<std::string>{"|", "Work|Work", "F8|F8", "F8/Hut|F8/Hut"}))
+      << ::testing::PrintToString(plan_rows(pool));
+}
+
 // Server trees as the directory cache gives them, planned against a fixed
 // library: whatever the cache reader accepts, no record deletes on a side
 // what changed on that side, nor an entry inside which that side changed.
