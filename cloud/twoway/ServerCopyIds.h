@@ -5,9 +5,10 @@
 // would be one photo to every device. So does a folder's copy, or a folder
 // another system moved away while a device made it again at its old place.
 // Before the plan, under the server lock, the copy the sync state does not
-// record (of two unrecorded ones, the later in path order) gets a new id
-// written into its annotation or description on the server, so that every
-// device then reads it as an entry of its own.
+// record (of two unrecorded ones, the later in path order; of two recorded
+// folders, the later too) gets a new id written into its annotation or
+// description on the server, so that every device then reads it as an
+// entry of its own.
 #include <utility>
 #include <vector>
 
