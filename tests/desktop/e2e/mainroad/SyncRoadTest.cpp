@@ -500,6 +500,16 @@ class SyncRoad : public testing::Test {
     EXPECT_EQ(pulled_here.value()->get_title(), title);
   }
 
+  // Starts the program twice more with nothing done before, as a user
+  // syncs again once what held a run back is gone: whether both runs
+  // started and the second finished (a failure is reported).
+  bool settled_in_two_runs() {
+    Seen listed, settled;
+    if (!run_program_once(listed, [] { return true; }) || !run_program_once(settled, [] { return true; })) return false;
+    EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+    return settled.progress == "Finished";
+  }
+
   bool run_program_once(Seen& seen, const std::function<bool()>& before) {
     // A program of its own loads the states from their files at start-up
     // and listens to its own library's changes, as a user's next start does.
@@ -1309,11 +1319,7 @@ TEST_F(SyncRoad, APhotoEditedWhileItsFolderWentDarkOnTheServerLeavesNoEmptyFolde
       << ::testing::PrintToString(dark.errors);
   EXPECT_FALSE(std::filesystem::exists(server + "/Work")) << ::testing::PrintToString(dark.errors);
   unlistable.reset();
-  Seen listed;
-  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
-  Seen settled;
-  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
-  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  ASSERT_TRUE(settled_in_two_runs());
   for (const std::string& tree : {library, server}) {
     EXPECT_FALSE(std::filesystem::exists(tree + "/Work")) << tree;
     VNResult<std::shared_ptr<DataBundle>> moved = DataBundle::open(tree + "/Dark/Work/" + hut);
@@ -1367,11 +1373,7 @@ TEST_F(SyncRoad, AFolderMovedIntoASyncedFolderRenamedWhereItCannotBeListedStaysI
   unlistable.reset();
   std::filesystem::rename(server + "/F5/" + north + "/Work", server + "/F5/Work");
   another_systems_write();
-  Seen listed;
-  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
-  Seen settled;
-  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
-  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  ASSERT_TRUE(settled_in_two_runs());
   EXPECT_EQ(bundle_directories(library + "/F5/Work").count("Hut"), 1u);
   EXPECT_EQ(bundle_directories(library + "/F5").count("North"), 1u);
   for (const std::string& tree : {library, server}) {
@@ -1469,11 +1471,7 @@ TEST_F(SyncRoad, APhotoMovedInAFileManagerWhileItsServerFolderIsDarkIsNotPushedT
   EXPECT_FALSE(std::filesystem::exists(server + "/Other/" + moved));
   EXPECT_TRUE(std::filesystem::is_regular_file(library + "/Other/" + moved + "/annotation.vnm"));
   unlistable.reset();
-  Seen listed;
-  ASSERT_TRUE(run_program_once(listed, [] { return true; }));
-  Seen settled;
-  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
-  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  ASSERT_TRUE(settled_in_two_runs());
   for (const std::string& tree : {library, server}) {
     const std::map<std::string, int> ids = ids_below(tree);
     EXPECT_EQ(ids.size(), 4u) << tree;
