@@ -101,6 +101,7 @@ SyncModel::SyncModel(Scenario& scenario, Backend backend, StepSource& source, in
   copy_outlived_source_.assign(devices_.size(), {});
   seen_gone_.assign(devices_.size(), {});
   restored_since_run_.assign(devices_.size(), {});
+  restored_untied_.assign(devices_.size(), {});
   deleted_without_trace_.assign(devices_.size(), {});
   held_.assign(devices_.size(), {});
   live_.assign(devices_.size() + 1, {});
@@ -220,6 +221,7 @@ void SyncModel::user_step(int d) {
       agreed_.erase({d, e.value("id", "")});
       deleted_version_.erase({d, e.value("id", "")});
       restored_since_run_[d].insert(e.value("id", ""));
+      restored_untied_[d][e.value("id", "")];
       auto it = user_deleted_.find(e.value("id", ""));
       if (it == user_deleted_.end()) continue;
       it->second.erase(d);
@@ -497,6 +499,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
   const std::vector<nlohmann::json> before = live_bundles(d);
   const std::map<std::string, int64_t> saved_before = saved_by_id(d);
   const std::vector<nlohmann::json> server_before = live_bundles(kServer);
+  const std::vector<RestoredCopy> restored_before = restored_copies(d);
   const std::set<std::string> undescribed = undescribed_picture_dirs();
   const std::map<std::string, ServerAnnotation> annotations = server_annotations();
   const std::set<std::string> traceless = traceless_on_server(before);
@@ -533,6 +536,7 @@ void SyncModel::sync_step(int d, const std::vector<std::string>& env, const std:
     if (e["kind"] == "bundle" && e.value("deleted", false) && traceless.count(e.value("id", "")))
       deleted_without_trace_[d].insert(e.value("id", ""));
   note_pushed_beside_unread(d);
+  note_restored_tied(d, outcome, restored_before);
   check_nothing_lost();
   check_deleted_entries(d);
   check_run_said(d, outcome, before);

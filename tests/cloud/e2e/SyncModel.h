@@ -198,6 +198,17 @@ class SyncModel {
   void note_pushed_beside_unread(int d);
   // After them, unless the run failed as a whole: what d's run saw gone.
   void note_seen_gone(int d);
+  // Before d's run: the server copies of the photos its user restored and
+  // no run of it tied yet, by directory identity, with their paths; whether
+  // the run can read each (not where no run reads, not its own push).
+  struct RestoredCopy {
+    std::string id, identity, path;
+    bool readable = false;
+  };
+  std::vector<RestoredCopy> restored_copies(int d) const;
+  // After d's run: the restored photos the run tied to a copy it could read
+  // and did not name, and the copies it pushed of the others.
+  void note_restored_tied(int d, const RunOutcome& outcome, const std::vector<RestoredCopy>& before);
   // The ids of the photos of live (a device's live bundles) that the server
   // holds nothing of: no live bundle of the id, no file with the bytes of
   // the photo's picture anywhere.
@@ -381,6 +392,11 @@ class SyncModel {
   // device, the run count of the first run after the last such restore.
   std::vector<std::set<std::string>> restored_since_run_;
   std::map<std::string, std::map<int, int>> restored_synced_at_;
+  // Per device, the ids its user restored that no run of it has met on the
+  // server since where it could read them: new to the sync, such a photo is
+  // pushed anew beside a copy another system moved where no run reads it.
+  // By id, the identities of the server directories its own runs pushed since.
+  std::vector<std::map<std::string, std::set<std::string>>> restored_untied_;
   // The identities of the server folders at the places of folders a user deleted.
   std::set<std::string> user_deleted_folders_;
   // The names of the folders a user moved.
@@ -409,7 +425,8 @@ class SyncModel {
   // anywhere on the server; and the ids a device pushed again from there
   // while another copy lay where no run reads it (below a folder that cannot
   // be listed, inside a bundle): the device saw the photo gone, or took the
-  // server's copy for gone (moved_out_of_sight_), and what it cannot read
+  // server's copy for gone (moved_out_of_sight_), or its user restored it
+  // untied (restored_untied_), and what it cannot read
   // proves nothing, so the server holds both until that copy reads.
   std::vector<std::set<std::string>> seen_gone_;
   // Per device, the ids its run moved into its deleted entries while the

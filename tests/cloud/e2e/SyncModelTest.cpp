@@ -975,6 +975,13 @@ const OnceFound kOnceFound[] = {
      "a device whose user deleted a folder that had been another system's unfinished upload until a move on the "
      "server gave it a plain name, taken by the model for a deletion of another system's upload",
      4},
+    // The model's own fault: a restored photo is new to the sync, and the
+    // server's copy had gone where no run reads it before any run tied them.
+    {Backend::filesystem, 93715,
+     "a photo a device's user restored while its server copy held another system's deletion mark, which that "
+     "system then moved into a bundle whose annotation was away: the device pushed the photo anew, so that the "
+     "server rightly held it twice until that copy was moved out of the bundle",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

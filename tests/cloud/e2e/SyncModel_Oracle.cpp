@@ -677,7 +677,8 @@ void SyncModel::note_pushed_beside_unread(int d) {
   // rightly takes the server's copy for gone (moved where it never looks)
   // while its library holds the photo changed or moved, or that only ever
   // saw a file manager's copy whose source its user deleted outright before
-  // the run: nothing it can read ties the copy to the photo.
+  // the run, or whose user restored it before any run of it could read the
+  // server's copy: nothing it can read ties the copy to the photo.
   const std::vector<std::string> unread = unread_dirs();
   const auto unread_place = [&](const std::string& path) { return below_any(path, unread); };
   std::map<std::string, std::vector<std::string>> on_server;
@@ -690,12 +691,49 @@ void SyncModel::note_pushed_beside_unread(int d) {
   for (const nlohmann::json& b : live_bundles(d)) {
     const std::string id = b["id"];
     auto it = on_server.find(id);
-    const bool let_go = seen_gone_[d].count(id) || moved_out_of_sight_[d].count(id) || copy_outlived_source_[d].count(id);
+    const bool let_go = seen_gone_[d].count(id) || moved_out_of_sight_[d].count(id) ||
+                        copy_outlived_source_[d].count(id) || restored_untied_[d].count(id);
     if (!let_go || it == on_server.end() || it->second.size() != 2) continue;
     const bool first_unread = unread_place(it->second[0]), second_unread = unread_place(it->second[1]);
     if (first_unread != second_unread &&
         comparable(it->second[first_unread ? 1 : 0]) == comparable(b["path"].get<std::string>()))
       pushed_beside_unread_.insert(id);
+  }
+}
+
+std::vector<SyncModel::RestoredCopy> SyncModel::restored_copies(int d) const {
+  std::vector<RestoredCopy> copies;
+  if (restored_untied_[d].empty()) return copies;
+  const std::vector<std::string> unread = unread_dirs();
+  for (const nlohmann::json& b : live_bundles(kServer)) {
+    const auto untied = restored_untied_[d].find(b["id"].get<std::string>());
+    if (untied == restored_untied_[d].end()) continue;
+    RestoredCopy copy{untied->first, identity_of((scenario_.server_tree / b["path"].get<std::string>()).to_string()),
+                      b["path"]};
+    copy.readable = !below_any(copy.path, unread) && !untied->second.count(copy.identity);
+    copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+void SyncModel::note_restored_tied(int d, const RunOutcome& outcome, const std::vector<RestoredCopy>& before) {
+  // A copy the run refused (a name the sync keeps in it) ties nothing: the
+  // run names it.
+  std::set<std::string> tied, known;
+  for (const RestoredCopy& copy : before) {
+    known.insert(copy.identity);
+    const bool refused = std::any_of(outcome.lines.begin(), outcome.lines.end(), [&](const std::string& l) {
+      return l.rfind("call ", 0) != 0 && l.rfind("action ", 0) != 0 && names(as_listed(l), copy.path);
+    });
+    if (copy.readable && !refused) tied.insert(copy.id);
+  }
+  for (const std::string& id : tied) restored_untied_[d].erase(id);
+  // The runs go one at a time: a copy new since is this run's push.
+  for (const nlohmann::json& b : live_bundles(kServer)) {
+    const auto untied = restored_untied_[d].find(b["id"].get<std::string>());
+    if (untied == restored_untied_[d].end()) continue;
+    const std::string identity = identity_of((scenario_.server_tree / b["path"].get<std::string>()).to_string());
+    if (!known.count(identity)) untied->second.insert(identity);
   }
 }
 
