@@ -982,6 +982,13 @@ const OnceFound kOnceFound[] = {
      "system then moved into a bundle whose annotation was away: the device pushed the photo anew, so that the "
      "server rightly held it twice until that copy was moved out of the bundle",
      4, 48},
+    // The model's own fault: the device that held the newer version pulled
+    // the older one from another device's push, not from the lone copy.
+    {Backend::filesystem, 110339,
+     "another system's older annotation copy left alone in a photo's server folder, rightly taken by a device new to "
+     "the photo, which then moved it: a device that held a newer version followed that move and took the older "
+     "version pushed with it, keeping its own as a conflict copy, and the model blamed it for taking the copy",
+     4},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

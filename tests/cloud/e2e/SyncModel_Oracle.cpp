@@ -194,7 +194,8 @@ void SyncModel::refresh_device(int d) {
     const bool not_older = held == newest_held_.end() || (saved >= 0 && saved >= held->second);
     const auto deleted = user_deleted_.find(id);
     const std::string moved_to = deleted != user_deleted_.end() && deleted->second.count(d) ? server_place(id) : "";
-    taken[title] = not_older || (!moved_to.empty() && !held_at_[{d, id}].count(moved_to));
+    taken[title] = not_older || (!moved_to.empty() && !held_at_[{d, id}].count(moved_to)) ||
+                   pushed_by_one_that_rightly_took(d, id, title);
     if (std::getenv("VINDRAL_SYNC_MODEL_TRACE"))
       std::printf("  %s holds the older copy %s of %s, saved at %lld; the newest it held before: %s\n",
                   devices_[d].name.c_str(), title.c_str(), id.c_str(), static_cast<long long>(saved),
@@ -207,6 +208,19 @@ void SyncModel::refresh_device(int d) {
   // Taken again later, a copy is judged again.
   for (auto it = stale_taken_.begin(); it != stale_taken_.end();)
     it = it->first.first == d && !stale_ids.count(it->first.second) ? stale_taken_.erase(it) : std::next(it);
+}
+
+bool SyncModel::pushed_by_one_that_rightly_took(int d, const std::string& id, const std::string& title) const {
+  const bool rightly = std::any_of(stale_taken_.begin(), stale_taken_.end(), [&](const auto& entry) {
+    const auto at = entry.second.find(title);
+    return entry.first.first != d && entry.first.second == id && at != entry.second.end() && at->second;
+  });
+  if (!rightly) return false;
+  // Pushed, it stands as the annotation itself; the other system's copy
+  // never does.
+  const std::map<std::string, ServerAnnotation> annotations = server_annotations();
+  return std::any_of(annotations.begin(), annotations.end(),
+                     [&](const auto& entry) { return entry.second.id == id && entry.second.title == title; });
 }
 
 void SyncModel::refresh_server() {
