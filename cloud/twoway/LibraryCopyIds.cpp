@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "base/core/StringUtils.h"
 #include "cloud/sync/SyncStateDatabase.h"
@@ -114,8 +115,32 @@ LibraryCopyIds::Copies LibraryCopyIds::find_copies(const SyncEntityTree& tree,
 
 namespace {
 
-std::function<bool(const Path&)> recorded_in(const SyncStateDatabase& state) {
-  return [&state](const Path& path) { return state.find_item_by_path(path).has_value(); };
+// Whether the sync state records the library path: at its own place, or
+// below a folder the user moved since, at the place that folder's record
+// names, where the records of a library move wait for the run. A folder
+// whose old place still holds one of its id was copied there, not moved.
+std::function<bool(const Path&)> recorded_in(const SyncStateDatabase& state, const SyncEntityTree& local) {
+  // Made on first use: most runs hold no id twice.
+  auto places = std::make_shared<std::optional<std::unordered_map<std::string, Path>>>();
+  return [&state, &local, places](const Path& path) {
+    if (state.find_item_by_path(path)) return true;
+    for (Path above = path.get_parent(); !above.empty(); above = above.get_parent()) {
+      const std::shared_ptr<SyncEntity> folder = local.find_entry(above);
+      if (!folder || folder->mType != SyncEntity::kTypeFolder || folder->mId.empty()) continue;
+      if (state.find_item_by_path(above)) return false;
+      if (!*places) {
+        places->emplace();
+        for (const SyncStateItem& item : state.get_items())
+          if (!item.id.empty()) (*places)->emplace(item.id, item.path);
+      }
+      const auto recorded = (*places)->find(folder->mId);
+      if (recorded == (*places)->end()) continue;
+      const std::shared_ptr<SyncEntity> still = local.find_entry(recorded->second);
+      if (still && still->mId == folder->mId) return false;
+      return state.find_item_by_path(path.rebase(above, recorded->second)).has_value();
+    }
+    return false;
+  };
 }
 
 }  // namespace
@@ -124,9 +149,9 @@ bool LibraryCopyIds::found_in(const Path& root, const SyncStateDatabase& state) 
   SyncEntityTree local;
   // A library that cannot be scanned holds none the run could renew.
   if (local.fill_from_local_storage(root.to_string(), LocalScanOptions())) return false;
-  if (!find_copies(local, recorded_in(state)).empty()) return true;
+  if (!find_copies(local, recorded_in(state, local)).empty()) return true;
   const auto pairs = [&state](const SyncEntity& folder) { return folder_record_pairs(state, folder); };
-  return !find_copies(local, recorded_in(state), pairs, SyncEntity::kTypeFolder).empty();
+  return !find_copies(local, recorded_in(state, local), pairs, SyncEntity::kTypeFolder).empty();
 }
 
 LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree& local, const SyncEntityTree& remote,
@@ -163,7 +188,7 @@ LibraryCopyIds::Copies LibraryCopyIds::find_library_copies(const SyncEntityTree&
         }
     return *tables;
   };
-  const std::function<bool(const Path&)> recorded = recorded_in(state);
+  const std::function<bool(const Path&)> recorded = recorded_in(state, local);
   const auto pairs = [&](const SyncEntity& entity) {
     const std::optional<SyncStateItem> item = state.find_item_by_path(entity.mPath);
     if (!item) return true;
@@ -204,7 +229,7 @@ std::vector<std::pair<Path, VNErrorPtr>> LibraryCopyIds::renew(SyncEntityTree& l
   }
   // A file manager's copy of a folder carries its description, and with it its id.
   const auto pairs = [&state](const SyncEntity& folder) { return folder_record_pairs(state, folder); };
-  for (const auto& [copy, keeper] : find_copies(local, recorded_in(state), pairs, SyncEntity::kTypeFolder)) {
+  for (const auto& [copy, keeper] : find_copies(local, recorded_in(state, local), pairs, SyncEntity::kTypeFolder)) {
     VNErrorPtr failed = give_folder_new_id(*copy, root);
     renewed.emplace_back(copy->mPath, failed ? failed
                                              : std::make_shared<VNError_Cloud_CopyGivenNewId>(

@@ -12,7 +12,10 @@
 // cannot be read, at the record's place or above it, may still be the
 // photo, unless it is a torn bundle whose listing shows no folder on the
 // way there (a folder renamed away from its loose picture), or a later
-// record of the id finds it readable at its own server place.
+// record of the id finds it readable at its own server place. Below a folder
+// the user moved since, an entry counts as recorded by the record at that
+// folder's old place, where it waits for the run, unless that place still
+// holds a folder of its id: copied, not moved.
 #include <functional>
 #include <memory>
 #include <utility>

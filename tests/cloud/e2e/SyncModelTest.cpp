@@ -989,6 +989,12 @@ const OnceFound kOnceFound[] = {
      "the photo, which then moved it: a device that held a newer version followed that move and took the older "
      "version pushed with it, keeping its own as a conflict copy, and the model blamed it for taking the copy",
      4},
+    {Backend::filesystem, 93888,
+     "a folder another device moved and renamed while its server description could not be read, pushed anew under "
+     "its id, so that a library held both: its user moved the parent of the new one, whose record waited at the old "
+     "place, and the run took it for a file manager's copy, gave it an id of its own and pushed it under a free "
+     "name, which every device kept as an empty folder",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

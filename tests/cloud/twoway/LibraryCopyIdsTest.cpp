@@ -60,6 +60,26 @@ TEST(LibraryCopyIds, TheCopyWithoutARecordThatPairsGetsAnIdOfItsOwn) {
        [](SyncTreeBuilder& t) { t.folder("Work", "w", 5).bundle("Work/Hut", "h", 5).bundle("Work/Hut copy", "h", 5); },
        [](SyncTreeBuilder& t) { t.folder("Work", "w", 5).bundle("Work/Hut", "h", 5); }, {"Work", "Work/Hut"},
        {"Work/Hut copy|Work/Hut"}},
+      // The user moved the folder since: the records below it wait at its
+      // old place for the run.
+      {"one below a folder the user moved since, recorded at the folder's old place",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).folder("Site/Moved", "m", 5).bundle("Site/Moved/Hut", "h", 5);
+         t.folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Moved", "m", 5).bundle("Moved/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
+       },
+       {"Moved/Hut", "Work", "Work/Hut"}, {}, {recorded_as("Moved", "m")}},
+      {"the same folder copied in a file manager, its old place still holding it",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 5).folder("Site/Moved", "m", 5).bundle("Site/Moved/Hut", "h", 5);
+         t.folder("Moved", "m", 5).bundle("Moved/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Moved", "m", 5).bundle("Moved/Hut", "h", 5).folder("Work", "w", 5).bundle("Work/Hut", "h", 5);
+       },
+       {"Moved/Hut", "Work", "Work/Hut"}, {"Site/Moved/Hut|Moved/Hut"}, {recorded_as("Moved", "m")}},
       {"two without a record: the later in path order",
        [](SyncTreeBuilder& t) {
          t.folder("A", "a", 5).bundle("A/Hut", "h", 5).folder("B", "b", 5).bundle("B/Hut", "h", 5);
