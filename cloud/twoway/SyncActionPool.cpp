@@ -210,6 +210,25 @@ std::vector<std::optional<DeletionProof::HeldBack>> prove_deletions(const std::v
   return held;
 }
 
+// Whether a record of another library entry names server_entry, of its id:
+// it is that entry's, also when the user deleted it here, not the entry at
+// library_path moved there. So when the server's copy pass renews a folder
+// another device made again beside it, this library pulls the new id over
+// its own by its record.
+bool named_for_another(const SyncStateDatabase* state, const SyncEntity& server_entry, const Path& library_path) {
+  if (!state || server_entry.mId.empty()) return false;
+  const std::optional<SyncStateItem> item = state->find_item_by_remote_path(server_entry.mPath);
+  return item && item->path != library_path && item->id == server_entry.mId;
+}
+
+// Whether the library entry's own record names another server place than
+// remote's, which another record names: the entry pairs there, not by id.
+bool own_record_elsewhere(const SyncStateDatabase* state, const SyncEntity& local, const SyncEntity& remote) {
+  if (!state) return false;
+  const std::optional<SyncStateItem> item = state->find_item_by_path(local.mPath);
+  return item && item->remote_path != remote.mPath && named_for_another(state, remote, local.mPath);
+}
+
 }  // namespace
 
 VNResult<bool> SyncActionPool::undelete(const std::shared_ptr<DataEntity>& entity) const {
@@ -424,7 +443,7 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   }
   const auto by_id = [&](const Entity& l, const Entity& r) {
     return l->mType == r->mType && !l->mId.empty() && l->mId == r->mId && !recorded.count(l.get()) &&
-           !recorded_remote.count(r.get());
+           !recorded_remote.count(r.get()) && !own_record_elsewhere(state.get(), *l, *r);
   };
   // Ids pair only when set: two plain folders of other names are different folders.
   match_pass(result, local, remote, state, [&by_id](const Entity& l, const Entity& r) {
@@ -449,7 +468,8 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
     if (!moved_elsewhere || l->mId.empty() || r->mId.empty() || l->mId == r->mId) return false;
     const SyncEntity* of_l = moved_elsewhere(*l);
     const SyncEntity* of_r = moved_elsewhere(*r);
-    return (of_l && !recorded_remote.count(of_l)) || (of_r && !recorded.count(of_r));
+    return (of_l && !recorded_remote.count(of_l) && !named_for_another(state.get(), *of_l, l->mPath)) ||
+           (of_r && !recorded.count(of_r));
   };
   match_pass(result, local, remote, state, [&moved_away](const Entity& l, const Entity& r) {
     if (l->mPath.get_last_part() != r->mPath.get_last_part()) return false;

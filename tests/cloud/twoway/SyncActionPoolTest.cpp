@@ -821,18 +821,44 @@ TEST(SyncActionPool, AFolderWithoutDescriptionTakesTheOtherSidesOne) {
 // but that pairs with the library's Work by its record: each folder pairs
 // with its namesake, none is taken for moved.
 TEST(SyncActionPool, AFolderWhoseIdThePairOfAnotherCarriesPairsWithItsNamesake) {
-  SyncTreeBuilder local, remote;
-  local.folder("F8", "w", 10).bundle("F8/Hut", "bh", 10).folder("Work", "d", 5);
-  local.at("Work")->mUntouchedDescription = true;
-  remote.folder("F8", "w2", 20).bundle("F8/Hut", "bh", 10).folder("Work", "w", 10);
-  SyncActionPool pool;
-  pool.create_actions(local.tree(), remote.tree(),
-                      state_with({of_id(item("F8", 10), "w"), of_id(item("F8/Hut", 10), "bh"), of_id(item("Work", 5), "d")}),
-                      options(true, true), CompanyAccessSnapshot());
-  std::vector<std::string> pairs;
-  for (const std::string& row : plan_rows(pool)) pairs.push_back(row.substr(0, row.find('|', row.find('|') + 1)));
-  EXPECT_EQ(pairs, (std::vector<std::string>{"|", "Work|Work", "F8|F8", "F8/Hut|F8/Hut"}))
-      << ::testing::PrintToString(plan_rows(pool));
+  using Build = std::function<void(SyncTreeBuilder&)>;
+  const struct {
+    std::string name;
+    Build local, remote;
+    std::vector<SyncStateItem> records;
+    std::vector<std::string> want;  // "library|server" of each pair
+  } rows[] = {
+      // The pull described Work here; the server's F8 was renewed.
+      {"a folder the pull described holds the id's record",
+       [](SyncTreeBuilder& t) {
+         t.folder("F8", "w", 10).bundle("F8/Hut", "bh", 10).folder("Work", "d", 5);
+         t.at("Work")->mUntouchedDescription = true;
+       },
+       [](SyncTreeBuilder& t) { t.folder("F8", "w2", 20).bundle("F8/Hut", "bh", 10).folder("Work", "w", 10); },
+       {of_id(item("F8", 10), "w"), of_id(item("F8/Hut", 10), "bh"), of_id(item("Work", 5), "d")},
+       {"|", "Work|Work", "F8|F8", "F8/Hut|F8/Hut"}},
+      // The library held the folder twice, one pulled where another device
+      // made it again; the server's copy pass renewed the other.
+      {"the id's server folder recorded for another folder the user deleted here",
+       [](SyncTreeBuilder& t) { t.folder("F2", "w", 10); },
+       [](SyncTreeBuilder& t) { t.folder("F2", "x", 20).folder("Work", "w", 10); },
+       {of_id(item("F2", 10), "w"), of_id(item("Work", 10), "w")}, {"|", "F2|F2", "-|Work"}},
+      {"the same, both folders still here",
+       [](SyncTreeBuilder& t) { t.folder("F2", "w", 10).folder("Work", "w", 10); },
+       [](SyncTreeBuilder& t) { t.folder("F2", "x", 20).folder("Work", "w", 10); },
+       {of_id(item("F2", 10), "w"), of_id(item("Work", 10), "w")}, {"|", "Work|Work", "F2|F2"}},
+  };
+  for (const auto& row : rows) {
+    SyncTreeBuilder local, remote;
+    row.local(local);
+    row.remote(remote);
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
+                        CompanyAccessSnapshot());
+    std::vector<std::string> pairs;
+    for (const std::string& r : plan_rows(pool)) pairs.push_back(r.substr(0, r.find('|', r.find('|') + 1)));
+    EXPECT_EQ(pairs, row.want) << row.name << ": " << ::testing::PrintToString(plan_rows(pool));
+  }
 }
 
 // Server trees as the directory cache gives them, planned against a fixed
