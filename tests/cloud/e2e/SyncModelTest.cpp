@@ -995,6 +995,12 @@ const OnceFound kOnceFound[] = {
      "place, and the run took it for a file manager's copy, gave it an id of its own and pushed it under a free "
      "name, which every device kept as an empty folder",
      4, 48},
+    {Backend::filesystem, 94429,
+     "a folder a device renamed while its server description was away, pushed anew under its id, while another "
+     "device made the old one again for a new photo: that device's library held both, and once the server's copy "
+     "pass renewed the renamed one and its user deleted the old one, it paired the renamed folder by id with the "
+     "old one's server folder, so that two devices kept an empty folder nobody made",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings
