@@ -703,8 +703,14 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
       if (of_server->path != local.mPath && (!pushed || name_taken)) action.mFollow = TwoWaySyncAction::Follow::server;
       continue;
     }
-    // Under its recorded name in that server folder, only its folder was renamed in the library.
-    if (state->find_item_by_remote_path(remote.mPath.get_parent() / local.mPath.get_last_part())) continue;
+    // Under its recorded name in that server folder, only its folder was
+    // renamed in the library. Not when that record is of another id: a
+    // photo pulled under a free name beside this one (its own restored
+    // from the deleted entries) holds it, and this pair would keep two
+    // names for good.
+    const std::optional<SyncStateItem> named =
+        state->find_item_by_remote_path(remote.mPath.get_parent() / local.mPath.get_last_part());
+    if (named && (named->id.empty() || named->id == local.mId)) continue;
     if (valid == server_name) continue;
     action.mFollow = TwoWaySyncAction::Follow::library;
   }

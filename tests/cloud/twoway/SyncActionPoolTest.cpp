@@ -1523,6 +1523,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("F2", "fs", 10).bundle("F2/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
        {"||NOP|2", "F2|Site|NOP|0|server follows", "F2/One|Site/Two|NOP|1|library follows"}, ""},
+      // The user restored Two from the deleted entries beside the server's
+      // Two pulled under a free name; another device renamed the restored
+      // one on the server. The record at Two's server place is the other's.
+      {"restored beside a namesake pulled under a free name, renamed on the server: the server's name stands",
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/Two", "b2", 10).bundle("Site/Two-2", "b3", 10); },
+       [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/Two", "b3", 10).bundle("Site/Moved", "b2", 20); }, {},
+       {"||NOP|2", "Site|Site|NOP|0", "Site/One|Site/One|NOP|0", "Site/Two|Site/Moved|PULL_UPDATE|3|library follows", "Site/Two-2|Site/Two|NOP|0"}, "",
+       {of_id(item("Site/Two-2", 10, "Site/Two"), "b3")}},
       {"a name the push spells otherwise, never recorded",
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One copy", "c1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/One", "b1", 10).bundle("Site/One_copy", "c1", 10); }, {},
