@@ -1001,6 +1001,11 @@ const OnceFound kOnceFound[] = {
      "pass renewed the renamed one and its user deleted the old one, it paired the renamed folder by id with the "
      "old one's server folder, so that two devices kept an empty folder nobody made",
      4, 48},
+    {Backend::filesystem, 95025,
+     "a folder a user restored from the deleted entries beside its server namesake pulled under a free name, which "
+     "another device had renewed, while a third device renamed the restored one: paired by id with the renamed "
+     "server folder, it never took the server's name, as the record of the namesake's server place stood for it",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings
