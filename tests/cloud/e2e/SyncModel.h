@@ -198,6 +198,11 @@ class SyncModel {
   void note_pushed_beside_unread(int d);
   // After them, unless the run failed as a whole: what d's run saw gone.
   void note_seen_gone(int d);
+  // Whether another device rightly took the older copy title of id and the
+  // server holds it as the photo's annotation: a device that held a newer
+  // version follows that device's push of it (a move, an edit), as it
+  // follows any change on the server.
+  bool pushed_by_one_that_rightly_took(int d, const std::string& id, const std::string& title) const;
   // Before d's run: the server copies of the photos its user restored and
   // no run of it tied yet, by directory identity, with their paths; whether
   // the run can read each (not where no run reads, not its own push).
@@ -454,11 +459,6 @@ class SyncModel {
   std::map<std::pair<int, std::string>, std::set<std::string>> held_at_;
   std::map<std::pair<int, std::string>, int64_t> newest_held_;
   std::map<std::pair<int, std::string>, std::map<std::string, bool>> stale_taken_;
-  // Whether another device rightly took the older copy title of id and the
-  // server holds it as the photo's annotation: a device that held a newer
-  // version follows that device's push of it (a move, an edit), as it
-  // follows any change on the server.
-  bool pushed_by_one_that_rightly_took(int d, const std::string& id, const std::string& title) const;
   std::set<std::string> copies_for_;  // ids whose server annotation was away while copies of it stood
   // Per device and id, the save of its annotation and its files that the
   // device and the server held alike after the device's last run that left
