@@ -229,6 +229,15 @@ bool own_record_elsewhere(const SyncStateDatabase* state, const SyncEntity& loca
   return item && item->remote_path != remote.mPath && named_for_another(state, remote, local.mPath);
 }
 
+// The name a free name ("North-2") was made from, as a pull takes one
+// beside a taken name; empty for a name without such a number.
+std::string without_free_number(const std::string& name) {
+  size_t end = name.size();
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+  if (end == name.size() || end < 2 || name[end - 1] != '-') return {};
+  return name.substr(0, end - 1);
+}
+
 }  // namespace
 
 VNResult<bool> SyncActionPool::undelete(const std::shared_ptr<DataEntity>& entity) const {
@@ -766,6 +775,16 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
       // of its old server place, found through its folder's record.
       Path at = place;
       if (!item) item = record_from_old_server_place(local, state, place, remote_path.get_last_part(), at);
+      // Or the server's name is the free one: another device pulled the
+      // photo beside its own deleted entry (North-2) and pushed it anew
+      // with its folder under a new name.
+      if (!item) {
+        const std::string base = without_free_number(remote_path.get_last_part());
+        if (!base.empty()) {
+          at = place.get_parent() / base;
+          item = record_at(at);
+        }
+      }
       if (!item || item->id != server_entry->mId || item->remote_path.empty() || remote.find_entry(item->remote_path) ||
           local.find_entry(at) || !deleted_here(at, server_entry->mId))
         continue;

@@ -455,6 +455,10 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
     // of it among the deleted entries: this one the user then deleted for
     // good. Empty: the entry stood at the place.
     std::string pulled_as = {};
+    // The server's name of the entry, a free one another device's pull gave
+    // it beside its own deleted entry before it pushed the folder anew.
+    // Empty: the library's name.
+    std::string server_as = {};
   };
   const Case cases[] = {
       {"a photo deleted here", false, true, "n", 10, "DELETE_REMOTE|2"},
@@ -474,6 +478,10 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
       {"a photo pulled beside its deleted entry, deleted here for good", false, true, "n", 10, "DELETE_REMOTE|2", "", {},
        "North-2"},
       {"the same, edited there since", false, true, "n", 20, "PULL_NEW|3", "", {}, "North-2"},
+      {"a photo deleted here for good, under a free name there", false, false, "n", 10, "DELETE_REMOTE|2", "", {}, "",
+       "North-2"},
+      {"the same, edited there since", false, false, "n", 20, "PULL_NEW|3", "", {}, "", "North-2"},
+      {"the same, another photo there", false, false, "m", 10, "PULL_NEW|1", "", {}, "", "North-2"},
   };
   for (const Case& c : cases) {
     SyncLibrary library;
@@ -484,14 +492,15 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
     if (!c.folder) entry = library.import_photo(a, "North");
     ASSERT_TRUE(entry) << c.name;
     const std::string name = entry->get_path().get_last_part();
+    const std::string there = "B/" + (c.server_as.empty() ? name : c.server_as);
     if (c.deleted_here) ASSERT_FALSE(entry->set_deletion_timestamp(1700000000)) << c.name;
     else std::filesystem::remove_all(entry->get_path().to_string());
     SyncTreeBuilder local, remote;
     if (!c.moved_to.empty()) local.folder(c.moved_to, "fc", 5);
     local.folder(at, "fa", 10);
     remote.folder("B", "fa", 10);
-    if (c.folder) remote.folder("B/" + name, c.server_id, c.server_time);
-    else remote.bundle("B/" + name, c.server_id, c.server_time);
+    if (c.folder) remote.folder(there, c.server_id, c.server_time);
+    else remote.bundle(there, c.server_id, c.server_time);
     std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/" + name, 10), "n")};
     if (!c.pulled_as.empty())
       items = {of_id(item("A", 10), "fa"), of_id(item("A/" + c.pulled_as, 10, "A/" + name), "n")};
@@ -503,12 +512,12 @@ TEST(SyncActionPool, ADeletionHereFollowsItsEntryMovedOnTheServer) {
     SyncActionPool pool;
     pool.set_library_root(library.root());
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
-    std::vector<std::string> want = {"||NOP|2", at + "|B|NOP|0|library follows", "-|B/" + name + "|" + c.want};
+    std::vector<std::string> want = {"||NOP|2", at + "|B|NOP|0|library follows", "-|" + there + "|" + c.want};
     want.insert(want.end(), c.inside.begin(), c.inside.end());
     if (!c.moved_to.empty()) want = {"||NOP|2", c.moved_to + "|-|PUSH_NEW|1", at + "|B|NOP|1|library follows",
-                                     "-|B/" + name + "|" + c.want};
+                                     "-|" + there + "|" + c.want};
     EXPECT_EQ(plan_rows(pool), want) << c.name;
-    const std::optional<SyncStateItem> followed = state->find_item_by_remote_path(Path("B/" + name));
+    const std::optional<SyncStateItem> followed = state->find_item_by_remote_path(Path(there));
     EXPECT_EQ(followed.has_value(), c.server_id == "n") << c.name;
   }
 }
