@@ -1006,6 +1006,11 @@ const OnceFound kOnceFound[] = {
      "another device had renewed, while a third device renamed the restored one: paired by id with the renamed "
      "server folder, it never took the server's name, as the record of the namesake's server place stood for it",
      4, 48},
+    {Backend::filesystem, 95241,
+     "a photo a device pulled under a free name beside its own deleted entry, then pushed anew with its folder, "
+     "which that device renamed while the server's description was away: another device whose user had deleted "
+     "the photo followed the rename and pulled it back in the version deleted",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings
