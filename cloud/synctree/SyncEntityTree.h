@@ -29,6 +29,7 @@
 #include "cloud/synctree/LocalScanOptions.h"
 #include "cloud/synctree/SyncEntity.h"
 
+class DataBundle;
 class ProjectFolder;
 class RemoteStorage;
 class SyncStateDatabase;
@@ -136,8 +137,9 @@ class SyncEntityTree {
                                                          const std::unordered_set<std::string>& were_bundles = {});
   // What the server scan takes from this computer before it starts: the
   // newest annotation time of each id the library local holds and the
-  // recorded time of each entry of state that local no longer holds (an
-  // annotation file of another name older than either is never taken), and
+  // recorded time of each entry of state that local no longer holds, or
+  // holds among its deleted entries (an annotation file of another name
+  // older than any of these is never taken), and
   // the server paths that state pairs with a readable bundle of local (a
   // kind carried to a directory that lost its annotation). state may be empty.
   void take_library_knowledge(const SyncEntityTree& local, const std::shared_ptr<SyncStateDatabase>& state);
@@ -229,6 +231,11 @@ class SyncEntityTree {
   void clear_entries();
   // Drops entity, which add_entry appended last and nothing links to yet.
   void drop_newest_entry(const std::shared_ptr<SyncEntity>& entity);
+  // Of the library scan: the time of the annotation of bundle, which is
+  // among the deleted entries, or of each bundle below folder, which is,
+  // into deleted_bundle_times_.
+  void note_deleted_bundle(DataBundle& bundle);
+  void note_deleted_folder(ProjectFolder& folder, int depth);
   void tell_scan_progress();
   // The server folder at path as the user knows it: its path, or for the
   // root the task's data directory.
@@ -306,6 +313,10 @@ class SyncEntityTree {
   // server paths of the library's synced bundles, and server path (and id)
   // -> the recorded time of each state item whose library entry is gone.
   std::unordered_map<std::string, int64_t> library_bundle_times_;
+  // Of the library scan: id -> newest annotation time of the bundles among
+  // the deleted entries, which the scan leaves out. A version the user
+  // deleted here is still this computer's copy of the photo.
+  std::unordered_map<std::string, int64_t> deleted_bundle_times_;
   std::unordered_set<std::string> synced_bundles_;
   std::unordered_map<std::string, int64_t> recorded_times_, recorded_id_times_;
 };

@@ -20,6 +20,7 @@
 #include "cloud/synctree/SyncEntityTree.h"
 #include "cloud/synctree/VNError_Cloud_CannotScanLocalDirectoryTree.h"
 #include "cloud/synctree/VNError_Cloud_ServerRefusesName.h"
+#include "editcore/document/VNMFile.h"
 #include "library/storage/DataBundle.h"
 #include "library/storage/ProjectFolder.h"
 
@@ -50,6 +51,7 @@ bool read_from_a_copy(const SyncEntity& entity) {
 VNErrorPtr SyncEntityTree::fill_from_local_storage(const std::string& root_directory,
                                                    const LocalScanOptions& options) {
   const Path root(root_directory);
+  deleted_bundle_times_.clear();
   VNResult<std::shared_ptr<ProjectFolder>> opened = ProjectFolder::open_current(root);
   if (!opened.ok()) return scan_error(root, opened.get_error());
   mRoot = add_item_for_local_folder(opened.value(), root, Path(options.base_path));
@@ -84,7 +86,10 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
     }
     if (entry.folder) {
       std::shared_ptr<SyncEntity> child = add_item_for_local_folder(entry.folder, root, base);
-      if (!child) continue;
+      if (!child) {
+        note_deleted_folder(*entry.folder, 0);
+        continue;
+      }
       // The scan recurses once per level, as the plan does over the tree: a
       // folder too deep is left out, and this folder is not synced.
       if (VNErrorPtr too_deep = depth_error(child->mPath, child->mType)) {
@@ -99,7 +104,10 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
       const Path path = Path::join(
           base, entry.bundle->get_path().get_path_below(root, "SyncEntityTree::fill_folder_content_from_local_storage_recursive-2"));
       std::shared_ptr<SyncEntity> child = SyncEntity::create_item_for_local_data_bundle(entry.bundle, path);
-      if (!child) continue;
+      if (!child) {
+        note_deleted_bundle(*entry.bundle);
+        continue;
+      }
       add_entry(child);
       link_child(entity, child);
     }
@@ -119,6 +127,23 @@ VNErrorPtr SyncEntityTree::fill_folder_content_from_local_storage_recursive(
     }
   }
   return nullptr;
+}
+
+void SyncEntityTree::note_deleted_folder(ProjectFolder& folder, int depth) {
+  if (depth > kMaxFolderDepth) return;
+  VNResult<std::vector<FolderContentEntry>> content = ProjectFolder::get_complete_content(folder);
+  if (!content.ok()) return;
+  for (const FolderContentEntry& entry : content.value()) {
+    if (entry.folder) note_deleted_folder(*entry.folder, depth + 1);
+    else if (entry.bundle) note_deleted_bundle(*entry.bundle);
+  }
+}
+
+void SyncEntityTree::note_deleted_bundle(DataBundle& bundle) {
+  const std::shared_ptr<VNMFile> annotation = bundle.get_vnm_file();
+  if (!annotation || annotation->id.empty()) return;
+  int64_t& newest = deleted_bundle_times_[annotation->id];
+  newest = std::max(newest, annotation->last_modification);
 }
 
 void SyncEntityTree::refuse_names_that_are_not_utf8(const std::string& shown_root) {
@@ -172,6 +197,10 @@ void SyncEntityTree::take_library_knowledge(const SyncEntityTree& local,
         newest = std::max(newest, item.mod_time);
       }
     }
+  for (const auto& [id, time] : local.deleted_bundle_times_) {
+    int64_t& newest = library_bundle_times_[id];
+    newest = std::max(newest, time);
+  }
   for (const std::shared_ptr<SyncEntity>& entity : local.get_entries()) {
     // Only a bundle the sync read: a kind taken from an error is never carried.
     if (entity->mType != SyncEntity::kTypeDataBundle || entity->mListError || entity->mId.empty()) continue;

@@ -500,6 +500,8 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
     bool error;        // A/B comes back a bundle with the missing annotation, else a plain folder
     int64_t library_ahead = 0;  // this computer holds b1 that much newer than the copy
     bool cached = false;        // A/B is the cache's readable bundle, taken as it stands, nothing listed
+    // This computer holds b1 only among its deleted entries: 1 itself, 2 in a folder there.
+    int deleted_here = 0;
   };
   const Case cases[] = {
       {"the bundle marked", head + R"({"path":"A","type":"folder"},{"list-again":true,"path":"A/B","type":"databundle"}],"version":2})",
@@ -526,6 +528,13 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
        head + R"({"path":"A","type":"folder"},)" + cached_copy, "backup.vnm", true, 1},
       {"a bundle cached from a copy as new as this computer's",
        head + R"({"path":"A","type":"folder"},)" + cached_copy, "backup.vnm", false, 0, true},
+      // The version its user deleted here is this computer's too.
+      {"a bundle cached from a copy older than this computer's deleted one",
+       head + R"({"path":"A","type":"folder"},)" + cached_copy, "backup.vnm", true, 1, false, 1},
+      {"a bundle cached from a copy as new as this computer's deleted one",
+       head + R"({"path":"A","type":"folder"},)" + cached_copy, "backup.vnm", false, 0, true, 1},
+      {"a bundle cached from a copy older than this computer's one in a deleted folder",
+       head + R"({"path":"A","type":"folder"},)" + cached_copy, "backup.vnm", true, 1, false, 2},
   };
   for (const Case& c : cases) {
     const Path dir = sandbox.server() / "A" / "B";
@@ -536,12 +545,31 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
                     .ok());
     put_cache(c.cache);
     SyncEntityTree library_tree;
-    auto held = std::make_shared<SyncEntity>();
-    held->mType = SyncEntity::kTypeDataBundle;
-    held->mPath = Path("A/B");
-    held->mId = "b1";
-    held->mTimestamp = copy.last_modification + c.library_ahead;
-    library_tree.add_entry(held);
+    std::optional<SyncLibrary> library;
+    if (c.deleted_here) {
+      library.emplace();
+      const std::shared_ptr<ProjectFolder> a = library->make_folder("A", "A");
+      const std::shared_ptr<DataBundle> b = library->import_photo(a, "B");
+      ASSERT_TRUE(b) << c.name;
+      if (c.deleted_here == 1) ASSERT_FALSE(b->set_deletion_timestamp(1700000000)) << c.name;
+      else ASSERT_EQ(DeleteFolderLogic::mark_delete_dataEntity(a), nullptr) << c.name;
+      // Its id and time put in the file itself: every save stamps the time anew.
+      const Path file(b->get_annotation_file_path());
+      nlohmann::json text = nlohmann::json::parse(StoredTextCodec::decode(read_file(file).value()).value());
+      text["id"] = "b1";
+      text["last-modification"] = copy.last_modification + c.library_ahead;
+      ASSERT_TRUE(write_with_backup(file, StoredTextCodec::encode(text.dump(), 1).value()).ok()) << c.name;
+      DataCache::get_instance().remove_subtree(Path());
+      ASSERT_EQ(library_tree.fill_from_local_storage(library->root().to_string(), {}), nullptr) << c.name;
+      ASSERT_FALSE(library_tree.find_entry(b->get_path().get_path_below(library->root(), "test"))) << c.name;
+    } else {
+      auto held = std::make_shared<SyncEntity>();
+      held->mType = SyncEntity::kTypeDataBundle;
+      held->mPath = Path("A/B");
+      held->mId = "b1";
+      held->mTimestamp = copy.last_modification + c.library_ahead;
+      library_tree.add_entry(held);
+    }
     SyncEntityTree tree;
     tree.take_library_knowledge(library_tree, nullptr);
     counting->listings = 0;
@@ -554,7 +582,7 @@ TEST_F(RemoteFillTest, ABundleWhoseAnnotationWentStaysABundleThatIsNotSynced) {
     if (c.cached) EXPECT_EQ(entry->mId, "b1") << c.name;
     // Named by what it holds: the picture, else the annotation it lacks, or
     // the copy older than this computer's.
-    if (c.error)
+    if (c.error && entry->mListError)
       EXPECT_NE(entry->mListError->get_message().find(copied               ? "'A/B/backup.vnm'"
                                                       : c.file == "notes.txt" ? "'A/B/annotation.vnm'"
                                                                               : "'A/B'"),
