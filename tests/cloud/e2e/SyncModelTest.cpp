@@ -1011,6 +1011,11 @@ const OnceFound kOnceFound[] = {
      "which that device renamed while the server's description was away: another device whose user had deleted "
      "the photo followed the rename and pulled it back in the version deleted",
      4, 48},
+    {Backend::filesystem, 95921,
+     "another system's older annotation copy left alone in a photo's server folder, while a device held a newer "
+     "version among its deleted entries only: it took the copy for an edit on the server and pulled the photo back "
+     "in the older version",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings
