@@ -1016,6 +1016,11 @@ const OnceFound kOnceFound[] = {
      "version among its deleted entries only: it took the copy for an edit on the server and pulled the photo back "
      "in the older version",
      4, 48},
+    {Backend::filesystem, 96155,
+     "(a fault of the model) an edited photo another system moved into a folder that could not be listed since "
+     "before the edit, then damaged: the devices rightly let theirs go while the server's damaged copy carried the "
+     "edit, and the model called it lost before that copy was back",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

@@ -516,6 +516,10 @@ void SyncModel::check_edits_kept() {
     const std::string field = wanted == &want_title_ ? "title" : "elements";
     for (const auto& [id, value] : *wanted) {
       if (exempt(id) || copy_deleted.count(id) || copy_deleted.count("") || kept_somewhere(id, field, value)) continue;
+      // As for a photo: another system damaged its server copy, which may
+      // carry the edit, after moving it where the devices rightly let it
+      // go. The end tells, once the copy is back.
+      if (held_unreadable_on_server(id)) continue;
       const auto where = known_.find(id);
       fault("lost-edit",
             "the " + field + " '" + value + "' a user gave " + id + " (" + (where == known_.end() ? "" : where->second) +
