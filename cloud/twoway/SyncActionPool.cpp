@@ -540,6 +540,26 @@ bool SyncActionPool::is_bundle_missing_its_annotation(const SyncEntity& local, c
   return item && item->remote_path == remote.mPath;
 }
 
+std::unordered_set<std::string> SyncActionPool::library_bundle_ids() const {
+  std::unordered_set<std::string> ids;
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mLocal && action.mLocal->mType == SyncEntity::kTypeDataBundle && !action.mLocal->mId.empty())
+      ids.insert(action.mLocal->mId);
+  return ids;
+}
+
+bool SyncActionPool::is_directory_of_moved_bundle(const SyncEntity& remote,
+                                                  const std::shared_ptr<SyncStateDatabase>& state,
+                                                  const std::unordered_set<std::string>& library_bundles) {
+  if (!state || remote.mType != SyncEntity::kTypeFolder || remote.mHasIFD || !remote.mId.empty() ||
+      remote.mListError || remote.mPath.empty())
+    return false;
+  // A change of kind only with another id: without one, the directory is
+  // still the bundle its record names, which the library holds elsewhere.
+  const std::optional<SyncStateItem> item = state->find_item_by_remote_path(remote.mPath);
+  return item && !item->id.empty() && library_bundles.count(item->id) > 0;
+}
+
 std::vector<std::pair<size_t, size_t>> SyncActionPool::find_bundles_paired_elsewhere(
     const std::shared_ptr<SyncStateDatabase>& state) const {
   std::vector<size_t> lone_local, lone_remote;
@@ -1220,6 +1240,7 @@ void SyncActionPool::skip_record_and_below(TwoWaySyncAction& action, const VNErr
 }
 
 void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state) {
+  const std::unordered_set<std::string> library_bundles = library_bundle_ids();
   for (size_t i = 0; i < mActions.size(); ++i) {
     TwoWaySyncAction& action = mActions[i];
     // Not read in full: nothing at or below it is pulled, pushed or deleted.
@@ -1232,6 +1253,11 @@ void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStat
       // Neither side is touched until the annotation is back or the
       // directory is gone; where this library synced the bundle to that
       // very directory, the push puts it back instead.
+      skip_record_and_below(action, missing_annotation_error(action.mRemote->mPath));
+    } else if (!action.mLocal && action.mRemote &&
+               is_directory_of_moved_bundle(*action.mRemote, state, library_bundles)) {
+      // Pulled as a folder, it would take the place of the bundle's record,
+      // which waits there for the library's move to be pushed.
       skip_record_and_below(action, missing_annotation_error(action.mRemote->mPath));
     } else if (action.mRemote && action.mRemote->mTakesNoDescription &&
                (action.mAction == SyncAction::PUSH_UPDATE || action.mAction == SyncAction::PULL_UPDATE)) {

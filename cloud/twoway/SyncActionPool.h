@@ -227,6 +227,13 @@ class SyncActionPool {
   // not the folder the record knew.
   void pull_beside_a_directory_of_its_own(const Path& remote_path);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
+  // The ids of the library's bundles in the plan.
+  std::unordered_set<std::string> library_bundle_ids() const;
+  // Whether remote, a server folder without description or id, stands at
+  // the server place of a record whose id a library bundle holds: a
+  // bundle's directory that lost its annotation, moved in the library.
+  static bool is_directory_of_moved_bundle(const SyncEntity& remote, const std::shared_ptr<SyncStateDatabase>& state,
+                                           const std::unordered_set<std::string>& library_bundles);
   // Records in the state when this run first met each entry of either side
   // that cannot be read (DeletionProof::met_paths), before the pushes and
   // deletions ask.

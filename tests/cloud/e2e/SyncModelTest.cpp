@@ -1021,6 +1021,11 @@ const OnceFound kOnceFound[] = {
      "before the edit, then damaged: the devices rightly let theirs go while the server's damaged copy carried the "
      "edit, and the model called it lost before that copy was back",
      4, 48},
+    {Backend::filesystem, 96752,
+     "a photo a device moved while its server directory's annotation was away, its move waiting: another system "
+     "moved a folder with a photo into that directory, the device pulled the directory as a plain folder over the "
+     "photo's record, and once the photo read again it met no record and made a conflict copy nobody needed",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

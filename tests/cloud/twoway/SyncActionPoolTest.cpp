@@ -2071,7 +2071,19 @@ TEST(SyncActionPool, ABundleWhoseServerDirectoryLostItsAnnotationIsLeftAlone) {
     std::function<void(SyncTreeBuilder&)> local, remote;
     std::vector<std::string> want;  // the plan with both delete options on
     std::string error;              // the argument of the first record's error below the root
+    std::vector<SyncStateItem> records = {item("F", 10), item("F/P", 10), item("P", 10)};
   };
+  // Moved into G in the library while its server directory lost its
+  // annotation and took a folder with content of its own; the record of
+  // the photo waits at its old place for the move to be pushed.
+  const auto moved_to_g = [](SyncTreeBuilder& t) {
+    t.folder("F", "ff", 10).folder("G", "gg", 10).bundle("G/P", "bp", 10);
+  };
+  const auto bare_with_sub = [](SyncTreeBuilder& t) {
+    t.folder("F", "ff", 10).folder("G", "gg", 10).folder("F/P").folder("F/P/sub", "fs", 10);
+    t.at("F/P")->mFiles = {{"image.jpg", "image/jpeg", false, {}}};
+  };
+  const std::vector<SyncStateItem> moved_records = {item("F", 10), item("G", 10), of_id(item("F/P", 10), "bp")};
   const Case cases[] = {
       // Where this library synced it, the bundle goes back in.
       {"synced bundle", [](SyncTreeBuilder& t) { t.bundle("P", "bp", 10); },
@@ -2085,12 +2097,22 @@ TEST(SyncActionPool, ABundleWhoseServerDirectoryLostItsAnnotationIsLeftAlone) {
       // A described folder is one: the change of kind stands.
       {"described folder", [](SyncTreeBuilder& t) { t.bundle("P", "bp", 10); },
        [](SyncTreeBuilder& t) { t.folder("P", "fp", 20); }, {"||NOP|2", "P|-|DELETE_LOCAL|2", "-|P|PULL_NEW|3"}, ""},
+      {"moved in the library, with a folder below it on the server", moved_to_g, bare_with_sub,
+       {"||NOP|2", "F|F|NOP|0", "-|F/P|PULL_NEW|3|skip", "-|F/P/sub|PULL_NEW|1|skip", "G|G|NOP|0",
+        "G/P|-|PUSH_NEW|1|skip"},
+       "F/P/annotation.vnm", moved_records},
+      {"the same, the record's id another's", moved_to_g, bare_with_sub,
+       {"||NOP|2", "F|F|NOP|0", "-|F/P|PULL_NEW|3", "-|F/P/sub|PULL_NEW|1", "G|G|NOP|0", "G/P|-|PUSH_NEW|1"}, "",
+       {item("F", 10), item("G", 10), of_id(item("F/P", 10), "zz")}},
+      {"the same, a described folder there", moved_to_g,
+       [](SyncTreeBuilder& t) { t.folder("F", "ff", 10).folder("G", "gg", 10).folder("F/P", "fp", 20); },
+       {"||NOP|2", "F|F|NOP|0", "-|F/P|PULL_NEW|3", "G|G|NOP|0", "G/P|-|PUSH_NEW|1"}, "", moved_records},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
     c.local(local);
     c.remote(remote);
-    const auto state = state_with({item("F", 10), item("F/P", 10), item("P", 10)});
+    const auto state = state_with(c.records);
     SyncActionPool pool;
     pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
     EXPECT_EQ(plan_rows(pool), c.want) << c.name;
