@@ -845,6 +845,23 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
   // place is empty now, is its own: it follows the entry here, with the
   // records below it, and the deletion comes here, on proof as any other.
   if (!state) return;
+  // Library folders whose photos follow the server's into a folder without
+  // description: another system moved the server's folder and took it.
+  std::unordered_map<std::string, Path> undescribed_folder_of;  // server bundle id -> its folder
+  for (const TwoWaySyncAction& action : mActions) {
+    if (!action.mRemote || action.mRemote->mType != SyncEntity::kTypeDataBundle || action.mRemote->mId.empty())
+      continue;
+    const std::shared_ptr<SyncEntity> there = action.mRemote->mParent.lock();
+    if (there && !there->mPath.empty() && there->mId.empty()) undescribed_folder_of[action.mRemote->mId] = there->mPath;
+  }
+  std::unordered_set<std::string> emptied_into_undescribed;
+  for (const TwoWaySyncAction& action : mActions) {
+    if (!action.mLocal || action.mLocal->mType != SyncEntity::kTypeDataBundle) continue;
+    const auto there = undescribed_folder_of.find(action.mLocal->mId);
+    const Path folder = action.mLocal->mPath.get_parent();
+    if (there != undescribed_folder_of.end() && there->second != get_remote_path(folder))
+      emptied_into_undescribed.insert(folder.to_string());
+  }
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || action.mRemote || action.mRemoteChange != SyncEntityChange::NA) continue;
     const std::shared_ptr<SyncEntity> entry = action.mLocal;
@@ -853,14 +870,20 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
     // Below a folder this pass took, the record followed already.
     std::optional<SyncStateItem> item = state->find_item_by_path(place);
     if (!item) {
-      if (!is_paired_local_path(place.get_parent())) continue;
-      item = state->find_item_by_remote_path(get_remote_path(place));
+      const bool paired = is_paired_local_path(place.get_parent());
+      if (paired) item = state->find_item_by_remote_path(get_remote_path(place));
+      else if (!emptied_into_undescribed.count(place.get_parent().to_string())) continue;
       // The server folder renamed since (its records follow at a run): the
-      // record names the folder's old server place.
+      // record names the folder's old server place. So it does when that
+      // place is gone and nothing pairs with the folder, while what else it
+      // held went into a server folder without description (another system
+      // moved it and took that): the folder goes up anew, but what another
+      // device deleted in it stays deleted.
       Path unused;
       if (!item) item = record_from_old_server_place(local, state, place, place.get_last_part(), unused);
       if (!item || item->id != entry->mId || item->path == place || item->path.empty() ||
-          local.find_entry(item->path) || remote.find_entry(item->remote_path))
+          local.find_entry(item->path) || remote.find_entry(item->remote_path) ||
+          (!paired && remote.find_entry(item->remote_path.get_parent())))
         continue;
       state->rebase_paths(item->path, place);
       records_taken_here_.emplace_back(place, item->path);

@@ -1026,6 +1026,11 @@ const OnceFound kOnceFound[] = {
      "moved a folder with a photo into that directory, the device pulled the directory as a plain folder over the "
      "photo's record, and once the photo read again it met no record and made a conflict copy nobody needed",
      4, 48},
+    {Backend::filesystem, 122857,
+     "a folder a device renamed while another device deleted a photo in it and another system moved the server's "
+     "folder and took its description: nothing paired with the renamed folder, which went up anew with the "
+     "deleted photo in it, and the device that deleted it pulled it back",
+     4, 24},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

@@ -535,7 +535,8 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
     int64_t local_time;             // the library entry's time; the record's is 10
     std::string local_id;           // of the library's entry
     std::vector<std::string> want;  // the plan rows of the library's entries below the folder pair
-    std::string server_at = "A";    // the server's folder of A's id: another device renamed it there too
+    std::string server_at = "A";    // the server's folder of A's id (another device renamed it there too), if any
+    bool server_described = true;   // else another system took its description there (it reads without id)
   };
   const Case cases[] = {
       {"a photo, its folder renamed here", "B", false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}},
@@ -546,6 +547,13 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
       // An edit here outweighs the deletion, as at its old place.
       {"a photo edited here since", "B", false, 20, "n", {"B/North|-|PUSH_NEW|3"}},
       {"another photo at the place here", "B", false, 10, "m", {"B/North|-|PUSH_NEW|1"}},
+      // Nothing pairs with the folder renamed here, which goes up anew.
+      {"a photo, its folder renamed here while another system moved the server's and took its description", "B",
+       false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}, "M", false},
+      {"the same, the photo edited here since", "B", false, 20, "n", {"B/North|-|PUSH_NEW|3"}, "M", false},
+      // Gone with all it held (deleted there): the folder comes back whole.
+      {"a photo, its folder renamed here while the server's went with what it held", "B", false, 10, "n",
+       {"B/North|-|PUSH_NEW|1"}, ""},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
@@ -554,7 +562,11 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
     if (c.folder) local.folder(c.at + "/North", c.local_id, c.local_time).bundle(c.at + "/North/South", "s", 10);
     else local.bundle(c.at + "/North", c.local_id, c.local_time);
     local.bundle(c.at + "/Hut", "h", 10);
-    remote.folder(c.server_at, "fa", 10).bundle(c.server_at + "/Hut", "h", 10);
+    if (!c.server_at.empty()) {
+      if (c.server_described) remote.folder(c.server_at, "fa", 10);
+      else remote.folder(c.server_at);
+      remote.bundle(c.server_at + "/Hut", "h", 10);
+    }
     if (c.at == "C/A") remote.folder("C", "fc", 10);
     std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/Hut", 10), "h"),
                                         of_id(item("A/North", 10), "n")};

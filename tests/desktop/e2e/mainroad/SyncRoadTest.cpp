@@ -2124,6 +2124,33 @@ INSTANTIATE_TEST_SUITE_P(Rename, SyncRoadDeletedElsewhere, ::testing::Values("Si
                            return info.param == "Site" ? "HereOnly" : "OnTheServerToo";
                          });
 
+// The same while another system moved the server's Site to Moved and took
+// its description: nothing pairs with Renamed, which goes up anew, and
+// South follows the server's copy into Moved. North, which another
+// computer deleted, stays deleted here and does not go up with Renamed.
+TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderRenamedHereWentOnTheServerWithoutItsDescription) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
+  ASSERT_FALSE(server.empty());
+  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
+  ASSERT_EQ(dirs.size(), 2u);
+  const std::string north = dirs["North"], south = dirs["South"];
+  std::filesystem::remove_all(server + "/Site/" + north);
+  std::filesystem::rename(server + "/Site", server + "/Moved");
+  ASSERT_TRUE(std::filesystem::remove(server + "/Moved/project.ifd"));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen renamed;
+  ASSERT_TRUE(run_program_renaming(renamed, library + "/Site", "Renamed"));
+  EXPECT_EQ(renamed.progress, "Finished");
+  EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
+  EXPECT_FALSE(std::filesystem::exists(server + "/Renamed/" + north)) << ::testing::PrintToString(ids_below(server));
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Moved/" + south));
+  VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Renamed/" + north);
+  ASSERT_TRUE(kept.ok()) << ::testing::PrintToString(files_under(library));
+  EXPECT_NE(kept.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // The user deletes the folder Inner here while another system renames Site
 // to F2 on the server and another computer adds the photo Added to Inner
 // there. Deleted on the server, Inner would take Added along: it comes back
