@@ -366,9 +366,13 @@ void SyncModel::user_move(int d, const std::vector<nlohmann::json>& bundles, con
   if (too_deep && 1 + deepest > 256) return note(devices_[d].name + " moves nothing");
   const std::string raw = generation_ >= 2 ? raw_path(devices_[d].library.to_string(), path) : path;
   const std::string identity = identity_of((devices_[d].library / raw).to_string());
+  // A target the library lacks is made by the move: a folder of the user's.
+  const bool makes_target = std::none_of(folders.begin(), folders.end(),
+                                         [&](const nlohmann::json& f) { return f["path"] == to; });
   const std::string done = edit(d, {"move", path, to});
   note(devices_[d].name + " moves " + (folder ? "the folder " : "") + path + " into " + to + ": " + done);
   if (folder && done == "done") user_moved_folders_.insert(Path(path).get_last_part());
+  if (makes_target && done == "done") user_made_folders_.insert(to);
   if (!too_deep || identity.empty() || done != "done") return;
   // Wherever a later move or rename took it.
   undo_.push_back({devices_[d].name + "'s user moves what lay too deep into Fresh" + n, [this, d, identity, n] {
@@ -1275,7 +1279,7 @@ void SyncModel::note_unreadable_id(const Path& annotation) {
 }
 
 void SyncModel::remove_server_tree(const Path& path) {
-  for (const std::string& id : server_bundle_ids_below(path)) foreign_removed_.insert(id);
+  for (const std::string& id : server_bundle_ids_below(path)) removed_with_trees_.insert(id);
   removed_by_model_.insert(identity_of(path.to_string()));
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(path.to_string(), error); !error && it != fs::recursive_directory_iterator();

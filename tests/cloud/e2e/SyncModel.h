@@ -382,6 +382,10 @@ class SyncModel {
   // did; ever deleted; taken away by another system.
   std::map<std::string, std::set<int>> user_deleted_;
   std::set<std::string> ever_deleted_, foreign_removed_;
+  // Ids of the photos another system removed with a server folder, for
+  // good: a put-back of one of their files since lets go only of its own
+  // reason in foreign_removed_.
+  std::set<std::string> removed_with_trees_;
   // (device, id) of each photo a user deleted there and did not restore:
   // the saved time of the version deleted, its library path, the run
   // count of the device's last run before and the identity of its folder
@@ -406,6 +410,8 @@ class SyncModel {
   std::set<std::string> user_deleted_folders_;
   // The names of the folders a user moved.
   std::set<std::string> user_moved_folders_;
+  // The paths of the folders a user's move made as its target.
+  std::set<std::string> user_made_folders_;
   // The id of each annotation another system damaged or took away, by the
   // identity of its bundle's folder: a removal of a folder above takes the
   // photo along, though no annotation below tells its id then.

@@ -1031,6 +1031,16 @@ const OnceFound kOnceFound[] = {
      "folder and took its description: nothing paired with the renamed folder, which went up anew with the "
      "deleted photo in it, and the device that deleted it pulled it back",
      4, 24},
+    {Backend::filesystem, 97107,
+     "(a fault of the model) a folder a user's move made under a name the server held for another folder, which "
+     "went up under a free name and ended empty there: the model called the other devices' copies of it folders "
+     "nobody made",
+     4, 48},
+    {Backend::filesystem, 97409,
+     "(a fault of the model) a photo another system moved into a folder of a name the sync keeps and then removed "
+     "with that folder, after a device had lost one of its files between listing and download: putting that file "
+     "back let go of the removal, and the model called the photo lost",
+     4, 48},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

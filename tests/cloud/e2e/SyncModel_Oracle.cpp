@@ -411,7 +411,8 @@ std::vector<std::string> SyncModel::source_chain(const std::string& id) const {
 std::string SyncModel::source_root(const std::string& id) const { return source_chain(id).back(); }
 
 bool SyncModel::exempt(const std::string& id) const {
-  return user_deleted_.count(id) || ever_deleted_.count(id) || foreign_removed_.count(id);
+  return user_deleted_.count(id) || ever_deleted_.count(id) || foreign_removed_.count(id) ||
+         removed_with_trees_.count(id);
 }
 
 // ---- the checks
@@ -421,7 +422,8 @@ void SyncModel::check_nothing_lost() {
   for (int t = 0; t <= kServer; ++t)
     for (const nlohmann::json& b : live_bundles(t)) live.insert(b["id"]);
   for (const auto& [id, where] : known_) {
-    if (live.count(id) || user_deleted_.count(id) || foreign_removed_.count(id)) continue;
+    if (live.count(id) || user_deleted_.count(id) || foreign_removed_.count(id) || removed_with_trees_.count(id))
+      continue;
     // The devices let it go after another system damaged its server copy
     // (moved it where no run sees it, as the proof allows): that copy is
     // the photo until the other system puts it back, and the end tells.
@@ -1125,9 +1127,18 @@ void SyncModel::check_no_unmade_folders() {
   // folder or directory of the user's X beside it is no folder anybody made
   // (a bundle X beside it does not count: a folder is no photo), unless it
   // is the library's free name for the server's folder X, or a user moved a
-  // folder of its name: it stands where that user put it.
+  // folder of its name: it stands where that user put it. Nor is it when a
+  // user's move made a folder X that a library still holds: pushed while the
+  // server held another X, it went up under the free name.
   static const std::regex namesake("(.*)-[1-9][0-9]*");
   const fs::path server = scenario_.server_tree.to_string();
+  auto held_as_made = [&](const std::string& base) {
+    if (!user_made_folders_.count(base)) return false;
+    for (int d = 0; d < 3; ++d)
+      for (const nlohmann::json& f : entries_of(d, "folder", false))
+        if (f["path"] == base) return true;
+    return false;
+  };
   for (int d = 0; d < 3; ++d) {
     const fs::path library = devices_[d].library.to_string();
     std::set<std::string> holders, bundles;
@@ -1150,6 +1161,7 @@ void SyncModel::check_no_unmade_folders() {
       std::error_code error;
       if (!bundles.count(base.to_string()) && fs::is_directory(base_dir, error)) continue;
       if (fs::is_directory(on_server, error) && !fs::exists(on_server / kAnnotationName, error)) continue;
+      if (held_as_made(base.to_string())) continue;
       fault("final-unmade", devices_[d].name + " holds the empty folder " + path + ", which nobody made",
             devices_[d].name + path);
     }
