@@ -848,11 +848,14 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
   // Library folders whose photos follow the server's into a folder without
   // description: another system moved the server's folder and took it.
   std::unordered_map<std::string, Path> undescribed_folder_of;  // server bundle id -> its folder
+  std::unordered_set<std::string> on_server;                     // every server bundle's id
   for (const TwoWaySyncAction& action : mActions) {
     if (!action.mRemote || action.mRemote->mType != SyncEntity::kTypeDataBundle || action.mRemote->mId.empty())
       continue;
+    on_server.insert(action.mRemote->mId);
     const std::shared_ptr<SyncEntity> there = action.mRemote->mParent.lock();
-    if (there && !there->mPath.empty() && there->mId.empty()) undescribed_folder_of[action.mRemote->mId] = there->mPath;
+    if (there && !there->mPath.empty() && there->mId.empty() && !there->mListError)
+      undescribed_folder_of[action.mRemote->mId] = there->mPath;
   }
   std::unordered_set<std::string> emptied_into_undescribed;
   for (const TwoWaySyncAction& action : mActions) {
@@ -872,7 +875,7 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
     if (!item) {
       const bool paired = is_paired_local_path(place.get_parent());
       if (paired) item = state->find_item_by_remote_path(get_remote_path(place));
-      else if (!emptied_into_undescribed.count(place.get_parent().to_string())) continue;
+      else if (!emptied_into_undescribed.count(place.get_parent().to_string()) || on_server.count(entry->mId)) continue;
       // The server folder renamed since (its records follow at a run): the
       // record names the folder's old server place. So it does when that
       // place is gone and nothing pairs with the folder, while what else it

@@ -537,6 +537,7 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
     std::vector<std::string> want;  // the plan rows of the library's entries below the folder pair
     std::string server_at = "A";    // the server's folder of A's id (another device renamed it there too), if any
     bool server_described = true;   // else another system took its description there (it reads without id)
+    bool damaged_there = false;     // its description damaged there, the server's folder holds the photo too
   };
   const Case cases[] = {
       {"a photo, its folder renamed here", "B", false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}},
@@ -551,6 +552,8 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
       {"a photo, its folder renamed here while another system moved the server's and took its description", "B",
        false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}, "M", false},
       {"the same, the photo edited here since", "B", false, 20, "n", {"B/North|-|PUSH_NEW|3"}, "M", false},
+      {"the same, the photo there too, in that folder damaged", "B", false, 10, "n", {"B/North|-|PUSH_NEW|1|skip"}, "M",
+       false, true},
       // Gone with all it held (deleted there): the folder comes back whole.
       {"a photo, its folder renamed here while the server's went with what it held", "B", false, 10, "n",
        {"B/North|-|PUSH_NEW|1"}, ""},
@@ -566,6 +569,7 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
       if (c.server_described) remote.folder(c.server_at, "fa", 10);
       else remote.folder(c.server_at);
       remote.bundle(c.server_at + "/Hut", "h", 10);
+      if (c.damaged_there) remote.bundle(c.server_at + "/North", "n", 10).unreadable(c.server_at);
     }
     if (c.at == "C/A") remote.folder("C", "fc", 10);
     std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/Hut", 10), "h"),

@@ -467,6 +467,14 @@ class SyncRoad : public testing::Test {
     return server;
   }
 
+  // first_folder_sync of Site holding North and South, whose bundle
+  // directories by title go into dirs; empty when it failed.
+  std::string first_sync_of_north_and_south(const std::string& library, std::map<std::string, std::string>& dirs) {
+    const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
+    if (!server.empty()) dirs = bundle_directories(library + "/Site");
+    return dirs.size() == 2 ? server : std::string();
+  }
+
   bool sync_new_folders_once(Seen& seen, const std::string& library, const FolderPhotos& folders) {
     return run_program_once(seen, [&] {
       for (const auto& [name, photos] : folders) {
@@ -1701,10 +1709,9 @@ class SyncRoadMovedIn : public SyncRoad, public ::testing::WithParamInterface<bo
 TEST_P(SyncRoadMovedIn, APhotoMovedIntoAnotherWithoutItsAnnotationIsKeptAndNamed) {
   const bool delete_south = GetParam();
   const std::string library = path("library");
-  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
-  ASSERT_FALSE(server.empty());
-  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
-  ASSERT_EQ(dirs.size(), 2u);
+  std::map<std::string, std::string> dirs;
+  const std::string server = first_sync_of_north_and_south(library, dirs);
+  ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
   const std::string north = dirs["North"], south = dirs["South"];
   const std::string moved = server + "/Site/" + south + "/Moved6";
   std::filesystem::rename(server + "/Site/" + north, moved);
@@ -2130,10 +2137,9 @@ INSTANTIATE_TEST_SUITE_P(Rename, SyncRoadDeletedElsewhere, ::testing::Values("Si
 // computer deleted, stays deleted here and does not go up with Renamed.
 TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderRenamedHereWentOnTheServerWithoutItsDescription) {
   const std::string library = path("library");
-  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
-  ASSERT_FALSE(server.empty());
-  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
-  ASSERT_EQ(dirs.size(), 2u);
+  std::map<std::string, std::string> dirs;
+  const std::string server = first_sync_of_north_and_south(library, dirs);
+  ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
   const std::string north = dirs["North"], south = dirs["South"];
   std::filesystem::remove_all(server + "/Site/" + north);
   std::filesystem::rename(server + "/Site", server + "/Moved");
@@ -2192,10 +2198,9 @@ TEST_F(SyncRoad, AFolderDeletedHereWhileItsParentWasRenamedOnTheServerComesBackF
 // conflict copy of the version this library never changed.
 TEST_F(SyncRoad, APhotoNamedWhileItsFolderWasRenamedOnBothSidesTakesTheEditWithoutAConflictCopy) {
   const std::string library = path("library");
-  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}});
-  ASSERT_FALSE(server.empty());
-  std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
-  ASSERT_EQ(dirs.size(), 2u);
+  std::map<std::string, std::string> dirs;
+  const std::string server = first_sync_of_north_and_south(library, dirs);
+  ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
   const std::string south = dirs["South"];
   std::ofstream(server + "/Site/" + south + "/.vindral-deleted").put('\n');
   std::filesystem::rename(server + "/Site", server + "/F2");
