@@ -540,12 +540,33 @@ bool SyncActionPool::is_bundle_missing_its_annotation(const SyncEntity& local, c
   return item && item->remote_path == remote.mPath;
 }
 
-std::unordered_set<std::string> SyncActionPool::library_bundle_ids() const {
+std::unordered_set<std::string> SyncActionPool::bundle_ids(Side side) const {
   std::unordered_set<std::string> ids;
-  for (const TwoWaySyncAction& action : mActions)
-    if (action.mLocal && action.mLocal->mType == SyncEntity::kTypeDataBundle && !action.mLocal->mId.empty())
-      ids.insert(action.mLocal->mId);
+  for (const TwoWaySyncAction& action : mActions) {
+    const std::shared_ptr<SyncEntity>& entity = action.*side;
+    if (entity && entity->mType == SyncEntity::kTypeDataBundle && !entity->mId.empty()) ids.insert(entity->mId);
+  }
   return ids;
+}
+
+std::unordered_set<std::string> SyncActionPool::folders_emptied_into_undescribed() const {
+  std::unordered_map<std::string, Path> undescribed_folder_of;  // server bundle id -> its folder
+  for (const TwoWaySyncAction& action : mActions) {
+    if (!action.mRemote || action.mRemote->mType != SyncEntity::kTypeDataBundle || action.mRemote->mId.empty())
+      continue;
+    const std::shared_ptr<SyncEntity> there = action.mRemote->mParent.lock();
+    if (there && !there->mPath.empty() && there->mId.empty() && !there->mListError)
+      undescribed_folder_of[action.mRemote->mId] = there->mPath;
+  }
+  std::unordered_set<std::string> folders;
+  for (const TwoWaySyncAction& action : mActions) {
+    if (!action.mLocal || action.mLocal->mType != SyncEntity::kTypeDataBundle) continue;
+    const auto there = undescribed_folder_of.find(action.mLocal->mId);
+    const Path folder = action.mLocal->mPath.get_parent();
+    if (there != undescribed_folder_of.end() && there->second != get_remote_path(folder))
+      folders.insert(folder.to_string());
+  }
+  return folders;
 }
 
 bool SyncActionPool::is_directory_of_moved_bundle(const SyncEntity& remote,
@@ -845,26 +866,8 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
   // place is empty now, is its own: it follows the entry here, with the
   // records below it, and the deletion comes here, on proof as any other.
   if (!state) return;
-  // Library folders whose photos follow the server's into a folder without
-  // description: another system moved the server's folder and took it.
-  std::unordered_map<std::string, Path> undescribed_folder_of;  // server bundle id -> its folder
-  std::unordered_set<std::string> on_server;                     // every server bundle's id
-  for (const TwoWaySyncAction& action : mActions) {
-    if (!action.mRemote || action.mRemote->mType != SyncEntity::kTypeDataBundle || action.mRemote->mId.empty())
-      continue;
-    on_server.insert(action.mRemote->mId);
-    const std::shared_ptr<SyncEntity> there = action.mRemote->mParent.lock();
-    if (there && !there->mPath.empty() && there->mId.empty() && !there->mListError)
-      undescribed_folder_of[action.mRemote->mId] = there->mPath;
-  }
-  std::unordered_set<std::string> emptied_into_undescribed;
-  for (const TwoWaySyncAction& action : mActions) {
-    if (!action.mLocal || action.mLocal->mType != SyncEntity::kTypeDataBundle) continue;
-    const auto there = undescribed_folder_of.find(action.mLocal->mId);
-    const Path folder = action.mLocal->mPath.get_parent();
-    if (there != undescribed_folder_of.end() && there->second != get_remote_path(folder))
-      emptied_into_undescribed.insert(folder.to_string());
-  }
+  const std::unordered_set<std::string> emptied_into_undescribed = folders_emptied_into_undescribed();
+  const std::unordered_set<std::string> on_server = bundle_ids(&TwoWaySyncAction::mRemote);
   for (TwoWaySyncAction& action : mActions) {
     if (!action.mLocal || action.mRemote || action.mRemoteChange != SyncEntityChange::NA) continue;
     const std::shared_ptr<SyncEntity> entry = action.mLocal;
@@ -1266,7 +1269,7 @@ void SyncActionPool::skip_record_and_below(TwoWaySyncAction& action, const VNErr
 }
 
 void SyncActionPool::skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state) {
-  const std::unordered_set<std::string> library_bundles = library_bundle_ids();
+  const std::unordered_set<std::string> library_bundles = bundle_ids(&TwoWaySyncAction::mLocal);
   for (size_t i = 0; i < mActions.size(); ++i) {
     TwoWaySyncAction& action = mActions[i];
     // Not read in full: nothing at or below it is pulled, pushed or deleted.

@@ -227,8 +227,6 @@ class SyncActionPool {
   // not the folder the record knew.
   void pull_beside_a_directory_of_its_own(const Path& remote_path);
   void skip_unreadable_and_reserved(const std::shared_ptr<SyncStateDatabase>& state);
-  // The ids of the library's bundles in the plan.
-  std::unordered_set<std::string> library_bundle_ids() const;
   // Whether remote, a server folder without description or id, stands at
   // the server place of a record whose id a library bundle holds: a
   // bundle's directory that lost its annotation, moved in the library.
@@ -272,6 +270,12 @@ class SyncActionPool {
   void hold_back_folders_of_waiting(const std::vector<Path>& waiting, Side new_side, const VNErrorPtr& error);
   void skip_below(Side side, const Path& path);
   void rebase(Side side, const Path& old_path, const Path& new_path);
+  // The ids of the bundles on side in the plan.
+  std::unordered_set<std::string> bundle_ids(Side side) const;
+  // The library folders of photos that pair with server bundles in another
+  // server folder without description that reads: what else such a folder
+  // held went where another system moved its server copy and took that.
+  std::unordered_set<std::string> folders_emptied_into_undescribed() const;
   void ensure_index() const;
   // Whether a record with both entities has its remote entity at path.
   bool is_paired_remote_path(const Path& path) const;
