@@ -13,13 +13,19 @@ bool spin_until(const std::function<bool()>& done, int guard_ms) {
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
   guard.start(scaled_ms(guard_ms));
+  // The answer is the reading that ended the loop: asking again could meet a
+  // state another thread has moved on from since.
+  bool reached = done();
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done()) loop.quit();
+    if (!reached && done()) {
+      reached = true;
+      loop.quit();
+    }
   });
   poll.start(1);
-  if (!done()) loop.exec();
-  return done();
+  if (!reached) loop.exec();
+  return reached;
 }
 
 void drain_posted_events(int rounds) {

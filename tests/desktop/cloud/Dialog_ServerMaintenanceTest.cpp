@@ -63,6 +63,22 @@ const char* const kCacheReset = "Successfully resetted server cache.";
 const char* const kStateReset = "Successfully resetted sync state.";
 const char* const kInUse = "Cloud-sync is currently in use. Please retry later.";
 
+// Makes a collection on the shared server under a name this process has not
+// used (a state of its own, also once the collection is removed) and gives
+// the name, or "" on failure. Another run may have left one of the same
+// process id there.
+std::string new_collection(WebDAVTestServer& server, const std::string& stem) {
+  static int used = 0;
+  const std::string base = stem + "-" + std::to_string(::getpid()) + "-";
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string name = base + std::to_string(++used);
+    const int status = server.request("MKCOL", name + "/");
+    if (status == 201) return name;
+    if (status != 405) return "";
+  }
+  return "";
+}
+
 class Maintenance : public testing::Test {
  protected:
   void SetUp() override {
@@ -155,8 +171,8 @@ TEST_F(Maintenance, RemovesTheServerLockOnAWebDAVServer) {
   WebDAVTestServer server;
   ASSERT_TRUE(server.ok());
   set_two_way_syncer(TwoWaySyncer::get_instance());
-  const std::string name = "maintenance-" + std::to_string(::getpid());
-  ASSERT_EQ(server.request("MKCOL", name + "/"), 201);
+  const std::string name = new_collection(server, "maintenance");
+  ASSERT_FALSE(name.empty());
   const std::string lock = server.tree() + "/" + name + "/lock-1700000000-abcdefgh.lock";
   put(lock);
   auto options = std::make_shared<SyncerServerOptions_WebDAV>();
@@ -268,18 +284,19 @@ TEST_F(Maintenance, ResetsTheStateOfARealRunAndTheNextRunStartsAfresh) {
       {"image upload to Apache with a wrong password", SyncModule::ImageUpload, CloudServerType::WebDAV, true,
        "Cannot log in, please check your username and password in the sync settings."},
   };
-  static int index = 0;  // unique on the shared server, also when the test repeats
+  int index = 0;  // the local folders' own, in the test's home
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.clear();
     SyncStateDatabase::clear_registry();
     SyncStateDatabase::init();
     // A server of the case's own, so that its state is the only one of its storage.
-    const std::string name = "reset-" + std::to_string(::getpid()) + "-" + std::to_string(++index);
+    std::string name = "reset-" + std::to_string(++index);
     std::shared_ptr<SyncerServerOptions> options, dialog_options;
     std::string served;  // the server's data directory on disk
     if (c.type == CloudServerType::WebDAV) {
-      ASSERT_EQ(server.request("MKCOL", name + "/"), 201);
+      name = new_collection(server, "reset");
+      ASSERT_FALSE(name.empty());
       auto webdav = std::make_shared<SyncerServerOptions_WebDAV>();
       webdav->server_url = server.url();
       webdav->username = server.user();

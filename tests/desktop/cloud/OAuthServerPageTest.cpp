@@ -138,11 +138,13 @@ class OAuthPage : public testing::Test {
   static bool reaches(OAuthServerPage& page, int state) {
     return spin_until([&] { return page.get_login_state() == state; }, 15000);
   }
-  // Waits for the background check of a new page to settle.
-  bool settled() {
-    return spin_until([this] {
+  // Waits until every background check of the pages has ended, pages of them
+  // still open: each open page and each running check holds the storage.
+  bool settled(long pages = 1) {
+    return spin_until([this, pages] {
       const RemoteStorageState s = factory.storage->get_state();
-      return s == RemoteStorageState::NotLoggedIn || s == RemoteStorageState::Ready;
+      return factory.storage.use_count() == 1 + pages &&
+             (s == RemoteStorageState::NotLoggedIn || s == RemoteStorageState::Ready);
     }, 15000);
   }
 
@@ -211,7 +213,7 @@ TEST_P(OAuthPageOfEachBackend, SignsInAndOutThroughTheBrowser) {
   EXPECT_FALSE(tokens_stored());
   std::unique_ptr<OAuthServerPage> third = make_page();
   third->show();
-  ASSERT_TRUE(settled());
+  ASSERT_TRUE(settled(3));
   QTest::qWait(200);
   EXPECT_EQ(third->get_login_state(), 0);
   EXPECT_EQ(browser.opened(), 1);
@@ -237,7 +239,7 @@ TEST_P(OAuthPageOfEachBackend, ASignInNeverFinishedInTheBrowserKeepsWaiting) {
 
 TEST_P(OAuthPageOfEachBackend, APageDestroyedDuringItsCheckIsNotTouched) {
   for (int i = 0; i < 3; ++i) make_page().reset();
-  EXPECT_TRUE(settled());
+  EXPECT_TRUE(settled(0));
   QTest::qWait(100);
 }
 
