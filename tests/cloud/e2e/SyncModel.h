@@ -116,8 +116,8 @@ class SyncModel {
   // and one none synced at that path.
   void note_dark_moved();
   // The listed server paths no run reads: the folders that cannot be
-  // listed, where they are now, and the directories inside a bundle's that
-  // hold a photo or a folder description.
+  // listed, where they are now, the folders of names the sync keeps, and the
+  // directories inside a bundle's that hold a photo or a folder description.
   std::vector<std::string> unread_dirs() const;
   // Damages or empties a file on the server, and puts it back at the end.
   bool damage(const Path& file, const std::string& where);

@@ -664,6 +664,9 @@ std::vector<std::string> SyncModel::unread_dirs() const {
     const fs::path at = find_server_dir([&](const fs::path& d) { return d != root && identity_of(d) == identity; });
     out.push_back(as_listed(at.empty() ? dark.path : fs::relative(at, root).string()));
   }
+  // A run names such a folder and leaves out all it holds.
+  for (const auto& [rel, made] : out_of_sight_)
+    if (fs::is_directory(root / rel)) out.push_back(as_listed(rel));
   for (const fs::path& nested : nested_in_bundles()) out.push_back(as_listed(fs::relative(nested, root).string()));
   return out;
 }
@@ -849,6 +852,16 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
     }
     return false;
   };
+  // A photo new here is named by the server folder its device folder holds
+  // the photos of, under whatever name each side gives it.
+  const auto named_by_server_folder = [&](const std::string& path) {
+    for (std::string at = Path(path).get_parent().to_string(); !at.empty(); at = Path(at).get_parent().to_string()) {
+      for (const auto& [server_folder, folders] : device_folders)
+        if (!server_folder.empty() && folders.count(at) && named(server_folder + path.substr(at.size()))) return true;
+      if (Path(at).get_parent().to_string() == at) break;
+    }
+    return false;
+  };
   std::string left;
   for (const auto& [id, b] : on_server) {
     auto it = on_device.find(id);
@@ -865,7 +878,8 @@ void SyncModel::check_run_said(int d, const RunOutcome& outcome, const std::vect
     // is on the server when that holds it under another annotation name.
     auto place = places.find(id);
     if (place != places.end() && (named(place->second) || holds_under_other_annotation(d, b, place->second))) continue;
-    if (!on_server.count(id) && !is_copy_title(b["title"]) && !copies_for_.count(id) && !named(b["path"]))
+    if (!on_server.count(id) && !is_copy_title(b["title"]) && !copies_for_.count(id) && !named(b["path"]) &&
+        !named_by_server_folder(b["path"]))
       left += "\n  " + devices_[d].name + "'s " + b.dump() + " is not on the server";
   }
   if (!left.empty())
