@@ -426,13 +426,17 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
   };
   // Unless the server holds that id once, elsewhere, and the record's
   // entry carries another: then the folder was moved there, and a new one
-  // took its old place.
-  const auto moved_from_record = [&moved_elsewhere](const SyncEntity& l, const SyncEntity& r) {
-    return moved_elsewhere && !r.mId.empty() && r.mId != l.mId && moved_elsewhere(l) != nullptr;
+  // took its old place. So too when the record is of the server entry's id
+  // and the library holds that id once, elsewhere: the user moved the
+  // recorded folder away, and a folder the library made took its name.
+  const auto moved_from_record = [&moved_elsewhere](const SyncEntity& l, const SyncEntity& r,
+                                                    const std::string& recorded_id) {
+    if (!moved_elsewhere || r.mId.empty() || r.mId == l.mId) return false;
+    return moved_elsewhere(l) != nullptr || (recorded_id == r.mId && moved_elsewhere(r) != nullptr);
   };
-  const auto by_record = [&](const SyncEntity& l, const SyncEntity& r) {
+  const auto by_record = [&](const SyncEntity& l, const SyncEntity& r, const std::string& recorded_id) {
     return l.mListError || r.mListError ||
-           (default_folder(l) && r.mType == SyncEntity::kTypeFolder && !moved_from_record(l, r));
+           (default_folder(l) && r.mType == SyncEntity::kTypeFolder && !moved_from_record(l, r, recorded_id));
   };
   const bool any_by_record =
       std::any_of(local.begin(), local.end(),
@@ -445,7 +449,7 @@ std::vector<TwoWaySyncAction> SyncActionPool::matchChilds(std::vector<std::share
       const std::optional<SyncStateItem> item = state->find_item_by_path(l->mPath);
       if (!item) continue;
       const auto r = remote_at.find(item->remote_path.to_string());
-      if (r == remote_at.end() || !by_record(*l, *r->second)) continue;
+      if (r == remote_at.end() || !by_record(*l, *r->second, item->id)) continue;
       recorded.emplace(l.get(), r->second);
       recorded_remote.insert(r->second);
     }

@@ -1041,6 +1041,16 @@ const OnceFound kOnceFound[] = {
      "with that folder, after a device had lost one of its files between listing and download: putting that file "
      "back let go of the removal, and the model called the photo lost",
      4, 48},
+    {Backend::filesystem, 98147,
+     "(a fault of the model) a photo a user restored while another system moved its server folder into a folder "
+     "of a name the sync keeps: the device rightly pushed the folder and the photo anew, and the model took the "
+     "copy the run leaves out for one it reads, and called the photo held twice",
+     4, 48},
+    {Backend::filesystem, 124954,
+     "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
+     "old name paired the new folder with the server's, so the renamed one paired by its name with another "
+     "device's folder of the same name, and every device ended with an empty folder nobody made",
+     4, 24},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

@@ -872,6 +872,16 @@ TEST(SyncActionPool, AFolderWhoseIdThePairOfAnotherCarriesPairsWithItsNamesake) 
        [](SyncTreeBuilder& t) { t.folder("F2", "w", 10).folder("Work", "w", 10); },
        [](SyncTreeBuilder& t) { t.folder("F2", "x", 20).folder("Work", "w", 10); },
        {of_id(item("F2", 10), "w"), of_id(item("Work", 10), "w")}, {"|", "Work|Work", "F2|F2"}},
+      // The user renamed Work to F2, and a move made a new Work: F2 is the
+      // server's Work, the new one goes up.
+      {"the record's folder renamed here, a folder the library made in its place",
+       [](SyncTreeBuilder& t) {
+         t.folder("F2", "w", 10).bundle("F2/Hut", "bh", 10).folder("Work", "n", 20).bundle("Work/P", "bp", 20);
+         t.at("Work")->mUntouchedDescription = true;
+       },
+       [](SyncTreeBuilder& t) { t.folder("Work", "w", 10).bundle("Work/Hut", "bh", 10); },
+       {of_id(item("Work", 10), "w"), of_id(item("Work/Hut", 10), "bh")},
+       {"|", "F2|Work", "F2/Hut|Work/Hut", "Work|-", "Work/P|-"}},
   };
   for (const auto& row : rows) {
     SyncTreeBuilder local, remote;

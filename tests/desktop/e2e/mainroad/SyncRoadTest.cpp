@@ -98,6 +98,7 @@
 #include "library/operations/CreateDataBundleLogic.h"
 #include "library/operations/DeleteFolderLogic.h"
 #include "library/operations/MoveEntityLogic.h"
+#include "library/operations/NewProjectFolder.h"
 #include "library/operations/RenameFolderLogic.h"
 #include "library/operations/RenameResult.h"
 #include "library/prefs/ConfigFileRegistry.h"
@@ -2154,6 +2155,33 @@ TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderRenamedHereWentO
   VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Renamed/" + north);
   ASSERT_TRUE(kept.ok()) << ::testing::PrintToString(files_under(library));
   EXPECT_NE(kept.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(check_trees({server}), "");
+}
+
+// The user renames Site to Renamed and makes a new folder named Site, as
+// the library's new-folder command does, before the next run: Renamed is the
+// server's Site, which follows it with both photos, and the new Site goes up
+// as a folder of its own.
+TEST_F(SyncRoad, AFolderRenamedHereFollowsItsServerCopyWhenANewFolderTookItsName) {
+  const std::string library = path("library");
+  std::map<std::string, std::string> dirs;
+  const std::string server = first_sync_of_north_and_south(library, dirs);
+  ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
+  const std::string north = dirs["North"], south = dirs["South"];
+  Seen renamed;
+  ASSERT_TRUE(run_program_once(renamed, [&] {
+    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+    if (!site.ok() || RenameFolderLogic(site.value(), "Renamed").rename().status != RenameResult::done) return false;
+    VNResult<std::shared_ptr<ProjectFolder>> root = ProjectFolder::open(Path(library), false);
+    std::string name = "Site";
+    return root.ok() && create_new_project_folder(FolderNumberingOptions(), root.value(), name, true).ok();
+  }));
+  EXPECT_EQ(renamed.progress, "Finished");
+  EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed/" + north)) << ::testing::PrintToString(files_under(server));
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed/" + south));
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Site"));
+  EXPECT_TRUE(bundle_directories(server + "/Site").empty());
   EXPECT_EQ(check_trees({server}), "");
 }
 
