@@ -1046,6 +1046,11 @@ const OnceFound kOnceFound[] = {
      "of a name the sync keeps: the device rightly pushed the folder and the photo anew, and the model took the "
      "copy the run leaves out for one it reads, and called the photo held twice",
      4, 48},
+    {Backend::filesystem, 97903,
+     "(a fault of the model) a file manager's copy in a library folder that stood under a free name beside a "
+     "deleted photo of the server folder's name: the run named the server's folder, which was a bundle again "
+     "holding folders, and the model did not see that line name the copy's folder",
+     4, 48},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "
