@@ -2158,11 +2158,16 @@ TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderRenamedHereWentO
   EXPECT_EQ(check_trees({server}), "");
 }
 
-// The user renames Site to Renamed and makes a new folder named Site, as
-// the library's new-folder command does, before the next run: Renamed is the
-// server's Site, which follows it with both photos, and the new Site goes up
-// as a folder of its own.
-TEST_F(SyncRoad, AFolderRenamedHereFollowsItsServerCopyWhenANewFolderTookItsName) {
+// The user renames Site to Renamed and makes a new folder named Site before
+// the next run: Renamed is the server's Site, which follows it with both
+// photos, and the new Site goes up as a folder of its own. So it is for a
+// folder of the library's new-folder command, which carries settings of its
+// own, and for a directory made in a file manager, to which the library
+// gives the description it gives any new folder.
+class SyncRoadNewNamesake : public SyncRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncRoadNewNamesake, AFolderRenamedHereFollowsItsServerCopyWhenANewFolderTookItsName) {
+  const bool by_file_manager = GetParam();
   const std::string library = path("library");
   std::map<std::string, std::string> dirs;
   const std::string server = first_sync_of_north_and_south(library, dirs);
@@ -2172,6 +2177,9 @@ TEST_F(SyncRoad, AFolderRenamedHereFollowsItsServerCopyWhenANewFolderTookItsName
   ASSERT_TRUE(run_program_once(renamed, [&] {
     VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
     if (!site.ok() || RenameFolderLogic(site.value(), "Renamed").rename().status != RenameResult::done) return false;
+    if (by_file_manager)
+      return std::filesystem::create_directory(library + "/Site") &&
+             ProjectFolder::open(Path(library + "/Site"), true).ok();
     VNResult<std::shared_ptr<ProjectFolder>> root = ProjectFolder::open(Path(library), false);
     std::string name = "Site";
     return root.ok() && create_new_project_folder(FolderNumberingOptions(), root.value(), name, true).ok();
@@ -2184,6 +2192,11 @@ TEST_F(SyncRoad, AFolderRenamedHereFollowsItsServerCopyWhenANewFolderTookItsName
   EXPECT_TRUE(bundle_directories(server + "/Site").empty());
   EXPECT_EQ(check_trees({server}), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Made, SyncRoadNewNamesake, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "InAFileManager" : "ByTheNewFolderCommand";
+                         });
 
 // The user deletes the folder Inner here while another system renames Site
 // to F2 on the server and another computer adds the photo Added to Inner
