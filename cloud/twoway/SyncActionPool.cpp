@@ -1227,10 +1227,18 @@ std::vector<SyncStateItem> SyncActionPool::records_of_held_entries(const SyncSta
                                                                    const Path& folder) const {
   // Each at its library place now: the folder's record, under which the
   // next run would look for it, goes with the folder.
+  // Held is an entry whose own action names why, or one below such a
+  // folder (a server folder that cannot be listed holds back all below it).
+  std::vector<Path> held_folders;
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mSkip && action.mLocal && !action.mErrors.empty()) held_folders.push_back(action.mLocal->mPath);
+  const auto held_below = [&held_folders](const Path& path) {
+    return std::any_of(held_folders.begin(), held_folders.end(), [&](const Path& f) { return path.is_below(f); });
+  };
   std::unordered_map<std::string, Path> places;  // id: the held entry's library path
   for (const TwoWaySyncAction& action : mActions)
     if (action.mSkip && action.mLocal && !action.mRemote && !action.mLocal->mId.empty() &&
-        !action.mErrors.empty())
+        (!action.mErrors.empty() || held_below(action.mLocal->mPath)))
       places.emplace(action.mLocal->mId, action.mLocal->mPath);
   std::vector<SyncStateItem> out;
   if (places.empty()) return out;

@@ -1051,6 +1051,12 @@ const OnceFound kOnceFound[] = {
      "deleted photo of the server folder's name: the run named the server's folder, which was a bundle again "
      "holding folders, and the model did not see that line name the copy's folder",
      4, 48},
+    {Backend::filesystem, 98909,
+     "a photo edited on a device whose server folder another device had renamed while its copy there held a "
+     "deletion mark and the renamed folder could not be listed: the device's record kept the old server place, "
+     "and deleting the server's new folder of the old name took the record along, so the edit went up as a "
+     "conflict with a version nobody had changed",
+     4, 48},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "
