@@ -3,6 +3,7 @@
 // guard ends the loop so that a fault shows as a failure instead of a hang.
 // guard_ms is meant for a fast idle machine: it is scaled by the test time
 // factor (support/TestTime.h), and so is a pause (done never true).
+// Returns whether done() said so before the guard ended the loop.
 
 #include <functional>
 
