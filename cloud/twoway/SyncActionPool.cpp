@@ -780,19 +780,7 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
   // record at its library place, of its id, whose own server place is gone,
   // and the deleted entry there tell it is the one the user deleted.
   if (!library_root_ || !state) return;
-  // Below a folder the library moved or renamed since, the record stands
-  // under the folder's recorded path: records follow library moves only at
-  // a run.
-  const auto record_at = [&](const Path& place) {
-    std::optional<SyncStateItem> item = state->find_item_by_path(place);
-    const std::shared_ptr<SyncEntity> folder = local.find_entry(place.get_parent());
-    if (item || !folder || folder->mId.empty()) return item;
-    const std::optional<SyncStateItem> of_folder =
-        state->find_agreed_item_of_id(folder->mId, std::numeric_limits<int64_t>::max());
-    if (of_folder && of_folder->path != place.get_parent())
-      item = state->find_item_by_path(of_folder->path / place.get_last_part());
-    return item;
-  };
+  const auto record_at = [&](const Path& place) { return record_under_folders_old_place(local, *state, place); };
   // Deleted here: among the deleted entries, or gone for good, its id held
   // nowhere in the library (a move elsewhere here pairs by id before).
   const auto deleted_here = [&](const Path& place, const std::string& id) {
@@ -843,6 +831,19 @@ void SyncActionPool::keep_deletions_of_entries_moved_on_the_server(const SyncEnt
   }
 }
 
+std::optional<SyncStateItem> SyncActionPool::record_under_folders_old_place(const SyncEntityTree& local,
+                                                                            const SyncStateDatabase& state,
+                                                                            const Path& place) {
+  std::optional<SyncStateItem> item = state.find_item_by_path(place);
+  const std::shared_ptr<SyncEntity> folder = local.find_entry(place.get_parent());
+  if (item || !folder || folder->mId.empty()) return item;
+  const std::optional<SyncStateItem> of_folder =
+      state.find_agreed_item_of_id(folder->mId, std::numeric_limits<int64_t>::max());
+  if (of_folder && of_folder->path != place.get_parent())
+    item = state.find_item_by_path(of_folder->path / place.get_last_part());
+  return item;
+}
+
 std::optional<SyncStateItem> SyncActionPool::record_from_old_server_place(const SyncEntityTree& local,
                                                                          const std::shared_ptr<SyncStateDatabase>& state,
                                                                          const Path& place, const std::string& name,
@@ -891,6 +892,9 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
       // device deleted in it stays deleted.
       Path unused;
       if (!item) item = record_from_old_server_place(local, state, place, place.get_last_part(), unused);
+      // Or the server spells the name its own way (North_copy for North
+      // copy): the record of the name stands under the folder's old place.
+      if (!item && paired) item = record_under_folders_old_place(local, *state, place);
       if (!item || item->id != entry->mId || item->path == place || item->path.empty() ||
           local.find_entry(item->path) || remote.find_entry(item->remote_path) ||
           (!paired && remote.find_entry(item->remote_path.get_parent())))

@@ -197,6 +197,11 @@ class SyncActionPool {
   static std::optional<SyncStateItem> record_from_old_server_place(const SyncEntityTree& local,
                                                                    const std::shared_ptr<SyncStateDatabase>& state,
                                                                    const Path& place, const std::string& name, Path& at);
+  // The record at place, or else the one of place's name below the recorded
+  // library path of the folder above it when the library moved that folder
+  // since (records follow library moves only at a run).
+  static std::optional<SyncStateItem> record_under_folders_old_place(const SyncEntityTree& local,
+                                                                     const SyncStateDatabase& state, const Path& place);
   // The mirror: a library entry alone in a folder pair the library moved or
   // renamed, of the id of the record of its server place through the pair,
   // whose library place is empty: the record follows it here, and the

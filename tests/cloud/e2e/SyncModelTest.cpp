@@ -1057,6 +1057,11 @@ const OnceFound kOnceFound[] = {
      "and deleting the server's new folder of the old name took the record along, so the edit went up as a "
      "conflict with a version nobody had changed",
      4, 48},
+    {Backend::filesystem, 99068,
+     "a file manager's copy that went up under the server's spelling of its name (North_copy for North copy), "
+     "deleted there by another device while the device that made it renamed its folder: the deletion did not "
+     "follow the copy into the renamed folder, which pushed it anew, and the device that deleted it pulled it back",
+     4, 48},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "

@@ -538,6 +538,7 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
     std::string server_at = "A";    // the server's folder of A's id (another device renamed it there too), if any
     bool server_described = true;   // else another system took its description there (it reads without id)
     bool damaged_there = false;     // its description damaged there, the server's folder holds the photo too
+    std::string server_name = "North";  // the photo's name on the server, as its record has it
   };
   const Case cases[] = {
       {"a photo, its folder renamed here", "B", false, 10, "n", {"B/North|-|DELETE_LOCAL|2"}},
@@ -557,6 +558,9 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
       // Gone with all it held (deleted there): the folder comes back whole.
       {"a photo, its folder renamed here while the server's went with what it held", "B", false, 10, "n",
        {"B/North|-|PUSH_NEW|1"}, ""},
+      // The server spells the photo's name its own way (North_copy for North copy).
+      {"a photo of another name on the server, its folder renamed here", "B", false, 10, "n",
+       {"B/North|-|DELETE_LOCAL|2"}, "A", true, false, "North_2"},
   };
   for (const Case& c : cases) {
     SyncTreeBuilder local, remote;
@@ -573,7 +577,7 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
     }
     if (c.at == "C/A") remote.folder("C", "fc", 10);
     std::vector<SyncStateItem> items = {of_id(item("A", 10), "fa"), of_id(item("A/Hut", 10), "h"),
-                                        of_id(item("A/North", 10), "n")};
+                                        of_id(item("A/North", 10, "A/" + c.server_name), "n")};
     if (c.folder) items.push_back(of_id(item("A/North/South", 10), "s"));
     if (c.at == "C/A") items.push_back(of_id(item("C", 10), "fc"));
     SyncActionPool pool;
