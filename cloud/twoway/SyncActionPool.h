@@ -78,8 +78,8 @@ class SyncActionPool {
   // it the plan leaves out, or this run did not make; empty when none.
   std::optional<Path> photo_left_inside(const Path& folder) const;
   // The records below the server folder of the library entries whose
-  // actions the run holds back, named (by their ids), each moved to its
-  // entry's library path.
+  // actions the run holds back, named or below a folder held back named (by
+  // their ids), each moved to its entry's library path.
   std::vector<SyncStateItem> records_of_held_entries(const SyncStateDatabase& state, const Path& folder) const;
   // A pair whose server entry still lies strictly below the server folder
   // while its library entry stands elsewhere: a move out of the folder this
