@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/core/DateTime.h"
+#include "base/core/StringUtils.h"
 #include "base/files/StoredTextCodec.h"
 #include "library/storage/IFDFile.h"
 
@@ -32,11 +33,21 @@ bool written_when_made(const IFDFile& description) {
   return false;
 }
 
+// Whether title is the one a description made for directory_name holds:
+// once written and read back, a name that is not UTF-8 is in its readable
+// form.
+bool titled_after(const std::string& title, const std::string& directory_name) {
+  if (title == directory_name) return true;
+  if (is_valid_utf8(directory_name)) return false;
+  const std::string text = nlohmann::json(directory_name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return title == nlohmann::json::parse(text).get<std::string>();
+}
+
 }  // namespace
 
 bool UntouchedDescription::is_untouched(const IFDFile& description, const std::string& directory_name) {
   if (!description.has_creation_time) return false;
-  if (!directory_name.empty() && description.folder_name != directory_name) return false;
+  if (!directory_name.empty() && !titled_after(description.folder_name, directory_name)) return false;
   if (!written_when_made(description)) return false;
   // Everything else as a fresh description has it; members this version
   // does not know count as content.

@@ -1067,6 +1067,12 @@ const OnceFound kOnceFound[] = {
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "
      "device's folder of the same name, and every device ended with an empty folder nobody made",
      4, 24},
+    {Backend::filesystem, 128772,
+     "a folder another system moved under a name that is not UTF-8 and took its description from, while a "
+     "device held back the deletion of its old place: the device pulled it as a new folder, whose default "
+     "description then did not read as one, so once the description came back the server's folder paired by "
+     "its id with the old place, and the device kept the pulled folder beside it, run after run",
+     4, 24},
 };
 
 // Before generation 4 a sequence took the order of its libraries' listings

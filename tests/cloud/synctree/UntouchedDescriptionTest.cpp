@@ -46,6 +46,9 @@ TEST(UntouchedDescription, OnlyAnUnchangedDefaultCounts) {
       {"made at UTC+5:45", 5 * 3600 + 45 * 60, 0, nlohmann::json::object(), "Trips", true},
       {"made at UTC-8", -8 * 3600, 2, nlohmann::json::object(), "Trips", true},
       {"the server's root: no name to compare", 3600, 0, {{"folder-name", "Library of A"}}, "", true},
+      {"a name not UTF-8, stored in its readable form", 0, 0, {{"folder-name", "Moved\xEF\xBF\xBD"}}, "Moved\xFF",
+       true},
+      {"a name not UTF-8 and another title", 0, 0, {{"folder-name", "Moved?"}}, "Moved\xFF", false},
       {"written again later", 0, 600, nlohmann::json::object(), "Trips", false},
       {"written again some seconds later", 3600, 5, nlohmann::json::object(), "Trips", false},
       {"a title of its own", 0, 0, {{"folder-name", "Summer trips"}}, "Trips", false},
@@ -91,6 +94,15 @@ TEST(UntouchedDescription, TheProgramsOwnDefaultCountsUntilItIsChanged) {
   VNResult<std::shared_ptr<ProjectFolder>> made = ProjectFolder::create(library.root() / "Trips 2", "Trips");
   ASSERT_TRUE(made.ok());
   EXPECT_FALSE(UntouchedDescription::is_untouched(*made.value()->get_ifd_const(), "Trips 2"));
+
+  // A directory whose name is not UTF-8: the stored title is its readable form.
+  const std::string odd = "Moved\xFF";
+  VNResult<std::shared_ptr<ProjectFolder>> pulled = ProjectFolder::create(library.root() / odd, odd);
+  ASSERT_TRUE(pulled.ok());
+  VNResult<std::vector<uint8_t>> odd_stored = read_file(pulled.value()->get_ifd_path());
+  ASSERT_TRUE(odd_stored.ok());
+  EXPECT_TRUE(UntouchedDescription::is_untouched(*pulled.value()->get_ifd_const(), odd));
+  EXPECT_TRUE(UntouchedDescription::is_untouched(odd_stored.value(), odd));
 }
 
 }  // namespace UntouchedDescriptionTest
