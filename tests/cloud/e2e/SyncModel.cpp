@@ -1213,7 +1213,8 @@ std::vector<nlohmann::json> SyncModel::entries_of(int d, const std::string& kind
 std::vector<std::string> SyncModel::ids_below(int d, const std::string& path) const {
   std::vector<std::string> out;
   for (const nlohmann::json& e : listings_[d])
-    if (e["kind"] == "bundle" && is_below(e["path"].get<std::string>(), path)) out.push_back(e.value("id", ""));
+    if (e["kind"] == "bundle" && !e.value("deleted", false) && is_below(e["path"].get<std::string>(), path))
+      out.push_back(e.value("id", ""));
   return out;
 }
 

@@ -302,6 +302,8 @@ class SyncModel {
   // empty); empty when there is none.
   std::filesystem::path find_library_dir(int d, const std::string& identity, const std::string& name) const;
   std::vector<nlohmann::json> entries_of(int d, const std::string& kind, bool deleted) const;
+  // The ids of the live photos at or below path in the device's last
+  // listing; an entry already deleted there is the user's no more.
   std::vector<std::string> ids_below(int d, const std::string& path) const;
   std::vector<std::string> server_dirs(bool bundles) const;
   std::string pick(const std::vector<std::string>& from);

@@ -1062,6 +1062,11 @@ const OnceFound kOnceFound[] = {
      "deleted there by another device while the device that made it renamed its folder: the deletion did not "
      "follow the copy into the renamed folder, which pushed it anew, and the device that deleted it pulled it back",
      4, 48},
+    {Backend::filesystem, 99376,
+     "(a fault of the model) a folder deleted on a device whose deleted entries held a photo it had pulled back "
+     "elsewhere after another device moved it: the model took the live photo for one the user deleted with the "
+     "folder, and called it brought back",
+     4, 48},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "
