@@ -714,8 +714,9 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
   // push would keep the old name for good: the server's entry moves first,
   // to a free name of it, as the library takes a free name of the server's.
   // A name the server spells otherwise has its record at that very
-  // place. Neither place recorded, nor its name in that server folder: both
-  // sides moved or renamed it, and the server's name, pushed first, stands,
+  // place. Neither place recorded: both sides moved or renamed it, or the
+  // server renamed it while its record kept an older library place (held
+  // back while its folder moved); the server's name, pushed first, stands,
   // unless it is the library's name as a push spells it.
   const std::shared_ptr<RemoteStorage> storage = get_storage();
   const int rules = filename_rules_for_server_type(storage ? static_cast<int>(storage->get_type()) : -1);
@@ -757,14 +758,6 @@ void SyncActionPool::follow_server_renames(const std::shared_ptr<SyncStateDataba
       if (of_server->path != local.mPath && (!pushed || name_taken)) action.mFollow = TwoWaySyncAction::Follow::server;
       continue;
     }
-    // Under its recorded name in that server folder, only its folder was
-    // renamed in the library. Not when that record is of another id: a
-    // photo pulled under a free name beside this one (its own restored
-    // from the deleted entries) holds it, and this pair would keep two
-    // names for good.
-    const std::optional<SyncStateItem> named =
-        state->find_item_by_remote_path(remote.mPath.get_parent() / local.mPath.get_last_part());
-    if (named && (named->id.empty() || named->id == local.mId)) continue;
     if (valid == server_name) continue;
     action.mFollow = TwoWaySyncAction::Follow::library;
   }

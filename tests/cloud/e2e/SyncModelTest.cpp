@@ -1062,6 +1062,11 @@ const OnceFound kOnceFound[] = {
      "deleted there by another device while the device that made it renamed its folder: the deletion did not "
      "follow the copy into the renamed folder, which pushed it anew, and the device that deleted it pulled it back",
      4, 48},
+    {Backend::filesystem, 99320,
+     "a photo another system renamed on the server while a device, which could not read it there, moved its "
+     "folder into another: the photo's record kept its old library place, and once it read again the device "
+     "took the record at the server place of its name for a rename of its folder alone, and kept the old name",
+     4, 48},
     {Backend::filesystem, 99376,
      "(a fault of the model) a folder deleted on a device whose deleted entries held a photo it had pulled back "
      "elsewhere after another device moved it: the model took the live photo for one the user deleted with the "

@@ -1562,6 +1562,14 @@ TEST(SyncActionPool, ADeletionOnlyOnProof) {
        [](SyncTreeBuilder& t) { t.folder("F2", "fs", 10).bundle("F2/One", "b1", 10); },
        [](SyncTreeBuilder& t) { t.folder("Site", "fs", 10).bundle("Site/Two", "b1", 10); }, {},
        {"||NOP|2", "F2|Site|NOP|0|server follows", "F2/One|Site/Two|NOP|1|library follows"}, ""},
+      // The photo's record kept its old library place while its folder's
+      // record went on to the new one (held back while the folder moved),
+      // and names the server place of its name: the server renamed it.
+      {"a record left at the old library place names the server place of its name: the library follows",
+       [](SyncTreeBuilder& t) { t.folder("F2", "fs", 10).bundle("F2/One", "b1", 10); },
+       [](SyncTreeBuilder& t) { t.folder("F2", "fs", 10).bundle("F2/Two", "b1", 10); }, {},
+       {"||NOP|2", "F2|F2|NOP|0", "F2/One|F2/Two|NOP|1|library follows"}, "",
+       {item("F2", 10), item("Site/One", 10, "F2/One")}},
       // The user restored Two from the deleted entries beside the server's
       // Two pulled under a free name; another device renamed the restored
       // one on the server. The record at Two's server place is the other's.
