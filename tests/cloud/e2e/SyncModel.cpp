@@ -166,6 +166,17 @@ void SyncModel::user_step(int d) {
     // and the user keeps theirs for their own files.
     if (below_deleted_folder(d, folder) || own_dirs_.count({d, Path(folder).get_first_part()}))
       folder = "Fresh" + n;
+    // A folder the library lacks is made by the add, a folder of the
+    // user's; while the server holds another of its name, it goes up under
+    // a free name.
+    const fs::path server = scenario_.server_tree.to_string();
+    for (Path at(folder); !at.empty(); at = at.get_parent()) {
+      std::error_code error;
+      const bool listed = std::any_of(folders.begin(), folders.end(),
+                                      [&](const nlohmann::json& f) { return f["path"] == at.to_string(); });
+      if (!listed && fs::is_directory(server / raw_path(server, at.to_string()), error))
+        user_made_folders_.insert(at.to_string());
+    }
     scenario_.add(device, folder, "P" + n);
     note(device.name + " adds " + folder + "/P" + n);
   } else if (kind == 2 || kind == 9) {

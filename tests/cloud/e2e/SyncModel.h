@@ -412,7 +412,8 @@ class SyncModel {
   std::set<std::string> user_deleted_folders_;
   // The names of the folders a user moved.
   std::set<std::string> user_moved_folders_;
-  // The paths of the folders a user's move made as its target.
+  // The paths of the folders a user's move made as its target, or an add
+  // while the server held another folder of that name.
   std::set<std::string> user_made_folders_;
   // The id of each annotation another system damaged or took away, by the
   // identity of its bundle's folder: a removal of a folder above takes the

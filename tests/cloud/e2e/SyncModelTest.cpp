@@ -1072,6 +1072,11 @@ const OnceFound kOnceFound[] = {
      "elsewhere after another device moved it: the model took the live photo for one the user deleted with the "
      "folder, and called it brought back",
      4, 48},
+    {Backend::filesystem, 99861,
+     "(a fault of the model) a folder a user's add made while the server held another folder of its name, which "
+     "went up under a free name and ended empty there: the model called the other devices' copies of it folders "
+     "nobody made",
+     4, 48},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "
