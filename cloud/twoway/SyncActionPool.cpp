@@ -284,6 +284,7 @@ void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntit
   hold_back_unproven_deletions(local, remote, state);
   delete_folders_after_what_moves_out();
   leave_records_of_held_entries(state);
+  move_held_records_from_places_taken(state);
 }
 
 void SyncActionPool::add_actions(const std::shared_ptr<SyncEntity>& local, const std::shared_ptr<SyncEntity>& remote,
@@ -915,6 +916,29 @@ void SyncActionPool::leave_records_of_held_entries(const std::shared_ptr<SyncSta
     if (carried_out == mActions.end() && state) state->rebase_paths(place, recorded);
   }
   records_taken_here_.clear();
+}
+
+void SyncActionPool::move_held_records_from_places_taken(const std::shared_ptr<SyncStateDatabase>& state) {
+  // A pair held back whose record stands at an older library place (renamed
+  // here onto a name the sync keeps) loses that record to a new entry
+  // there, which this run syncs: one record a place. Read as new on both
+  // sides, the pair would then take the server's name over the user's. The
+  // record goes to the held entry's library place.
+  if (!state) return;
+  std::unordered_set<std::string> synced_places;
+  for (const TwoWaySyncAction& action : mActions)
+    if (action.mLocal && !action.mSkip) synced_places.insert(action.mLocal->mPath.to_string());
+  for (const TwoWaySyncAction& action : mActions) {
+    if (!action.mSkip || !action.mLocal || !action.mRemote || !action.found_at()) continue;
+    const Path& recorded = *action.found_at();
+    if (recorded == action.mLocal->mPath || !synced_places.count(recorded.to_string())) continue;
+    std::optional<SyncStateItem> item = state->find_item_by_path(recorded);
+    if (!item || item->id.empty() || item->id != action.mLocal->mId || state->find_item_by_path(action.mLocal->mPath))
+      continue;
+    state->remove_item_of_path_and_id(recorded, item->id);
+    item->path = item->local_path = action.mLocal->mPath;
+    state->set_item(*item);
+  }
 }
 
 void SyncActionPool::pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,

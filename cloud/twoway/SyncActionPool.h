@@ -212,6 +212,9 @@ class SyncActionPool {
   // Takes the records the pass above moved back under their folder's
   // recorded place where the entry's action ends held back or skipped.
   void leave_records_of_held_entries(const std::shared_ptr<SyncStateDatabase>& state);
+  // Moves the record of a pair held back to its library entry's place where
+  // another entry this run syncs stands at the record's place.
+  void move_held_records_from_places_taken(const std::shared_ptr<SyncStateDatabase>& state);
   void pull_server_entries_the_library_holds_elsewhere(const SyncEntityTree& local,
                                                        const std::shared_ptr<SyncStateDatabase>& state);
   // A lone bundle at a record's place whose entry on the other side pairs

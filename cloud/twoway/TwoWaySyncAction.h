@@ -94,6 +94,8 @@ class TwoWaySyncAction {
   // Hands the action's three log lines to sink: each side's change and log
   // row, then the action, its danger and whether it is skipped.
   void log(const std::function<void(const std::string&)>& sink) const;
+  // The library path of the record the pair was found by; none: no record.
+  const std::optional<Path>& found_at() const { return mFoundAt; }
 
   std::shared_ptr<SyncEntity> mLocal;   // the library side; empty: only on the server
   std::shared_ptr<SyncEntity> mRemote;  // the server side; empty: only in the library

@@ -1077,6 +1077,11 @@ const OnceFound kOnceFound[] = {
      "went up under a free name and ended empty there: the model called the other devices' copies of it folders "
      "nobody made",
      4, 48},
+    {Backend::filesystem, 99964,
+     "a folder renamed on a device onto a name the sync keeps, where the user then made a new folder of the old "
+     "name: pushed, the new folder wrote its record over the waiting one's, so once the user renamed the waiting "
+     "folder again it read as new on both sides, the server's name stood, and the library took a free name of it",
+     4, 48},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "

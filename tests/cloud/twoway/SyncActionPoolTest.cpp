@@ -1800,6 +1800,28 @@ TEST(SyncActionPool, UnreadableAndReservedEntriesAreSkippedWithTheirErrors) {
   EXPECT_EQ(actions[13].mErrors[0], remote.at("Damaged/z")->mListError);
 }
 
+// Renamed here onto a name the sync keeps, a folder waits with its record at
+// its old place, where the user then made a new folder: pushed, that one
+// would write its record over the waiting one's, which moves to the
+// waiting folder's place first.
+TEST(SyncActionPool, AHeldFolderKeepsItsRecordFromANewFolderAtItsOldPlace) {
+  SyncTreeBuilder local, remote;
+  local.folder("server-dir.cache", "fw", 5).bundle("server-dir.cache/Hut", "bh", 5);
+  local.folder("Work", "fn", 9).bundle("Work/P5", "b5", 9);
+  remote.folder("Work", "fw", 5).bundle("Work/Hut", "bh", 5);
+  auto state = state_with({of_id(item("Work", 5), "fw"), item_of_id("Work/Hut", "bh")});
+  SyncActionPool pool;
+  pool.create_actions(local.tree(), remote.tree(), state, options(true, true), CompanyAccessSnapshot());
+  EXPECT_EQ(plan_rows(pool), (std::vector<std::string>{"||NOP|2", "server-dir.cache|Work|NOP|0|skip|server follows",
+                                                       "server-dir.cache/Hut|Work/Hut|NOP|0|skip", "Work|-|PUSH_NEW|3",
+                                                       "Work/P5|-|PUSH_NEW|1"}));
+  const std::optional<SyncStateItem> held = state->find_item_by_path(Path("server-dir.cache"));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->id, "fw");
+  EXPECT_EQ(held->remote_path, Path("Work"));
+  EXPECT_FALSE(state->find_item_by_path(Path("Work")));
+}
+
 // A library bundle pushed as new while the server holds a bundle of its id
 // that the run leaves out would stand twice there: it waits, named.
 TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
