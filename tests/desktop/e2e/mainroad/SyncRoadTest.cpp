@@ -2198,6 +2198,40 @@ INSTANTIATE_TEST_SUITE_P(Made, SyncRoadNewNamesake, ::testing::Bool(),
                            return info.param ? "InAFileManager" : "ByTheNewFolderCommand";
                          });
 
+// The user renames Site to a name the sync keeps, which the run names and
+// leaves out, and makes a new folder named Site; later the user renames the
+// first one again. The new Site goes up under a free name, and the next run
+// takes the user's new name to the server: the waiting folder kept its
+// record through the new one's push.
+TEST_F(SyncRoad, AFolderRenamedOntoAKeptNameTakesTheUsersNextNameAfterANewFolderTookItsOldOne) {
+  const std::string library = path("library");
+  std::map<std::string, std::string> dirs;
+  const std::string server = first_sync_of_north_and_south(library, dirs);
+  ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
+  const std::string north = dirs["North"], south = dirs["South"];
+  Seen kept;
+  ASSERT_TRUE(run_program_once(kept, [&] {
+    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+    if (!site.ok() || RenameFolderLogic(site.value(), "server-dir.cache").rename().status != RenameResult::done)
+      return false;
+    VNResult<std::shared_ptr<ProjectFolder>> root = ProjectFolder::open(Path(library), false);
+    std::string name = "Site";
+    return root.ok() && create_new_project_folder(FolderNumberingOptions(), root.value(), name, true).ok();
+  }));
+  EXPECT_EQ(kept.progress, "Finished (1 errors)");
+  ASSERT_EQ(kept.errors.size(), 1u);
+  EXPECT_NE(kept.errors.front().find("server-dir.cache"), std::string::npos) << kept.errors.front();
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Site-2")) << ::testing::PrintToString(files_under(server));
+  Seen renamed;
+  ASSERT_TRUE(run_program_renaming(renamed, library + "/server-dir.cache", "Renamed"));
+  EXPECT_EQ(renamed.progress, "Finished");
+  EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed/" + north)) << ::testing::PrintToString(files_under(server));
+  EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed/" + south));
+  EXPECT_TRUE(std::filesystem::is_directory(library + "/Renamed/" + north)) << ::testing::PrintToString(files_under(library));
+  EXPECT_EQ(check_trees({server}), "");
+}
+
 // The user deletes the folder Inner here while another system renames Site
 // to F2 on the server and another computer adds the photo Added to Inner
 // there. Deleted on the server, Inner would take Added along: it comes back
