@@ -531,6 +531,20 @@ class SyncRoad : public testing::Test {
     return status == 0 && ran;
   }
 
+  // The user's rename of the library's Site to name, and a new folder Site:
+  // made by the library's new-folder command, or as a directory in a file
+  // manager, which the library then describes.
+  static bool rename_site_and_make_another(const std::string& library, const std::string& name, bool by_file_manager) {
+    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
+    if (!site.ok() || RenameFolderLogic(site.value(), name).rename().status != RenameResult::done) return false;
+    if (by_file_manager)
+      return std::filesystem::create_directory(library + "/Site") &&
+             ProjectFolder::open(Path(library + "/Site"), true).ok();
+    VNResult<std::shared_ptr<ProjectFolder>> root = ProjectFolder::open(Path(library), false);
+    std::string made = "Site";
+    return root.ok() && create_new_project_folder(FolderNumberingOptions(), root.value(), made, true).ok();
+  }
+
   // run_program_once with the user's rename of the library folder at folder (a full path) to name first.
   bool run_program_renaming(Seen& seen, const std::string& folder, const std::string& name) {
     return run_program_once(seen, [&] {
@@ -2174,16 +2188,8 @@ TEST_P(SyncRoadNewNamesake, AFolderRenamedHereFollowsItsServerCopyWhenANewFolder
   ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
   const std::string north = dirs["North"], south = dirs["South"];
   Seen renamed;
-  ASSERT_TRUE(run_program_once(renamed, [&] {
-    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
-    if (!site.ok() || RenameFolderLogic(site.value(), "Renamed").rename().status != RenameResult::done) return false;
-    if (by_file_manager)
-      return std::filesystem::create_directory(library + "/Site") &&
-             ProjectFolder::open(Path(library + "/Site"), true).ok();
-    VNResult<std::shared_ptr<ProjectFolder>> root = ProjectFolder::open(Path(library), false);
-    std::string name = "Site";
-    return root.ok() && create_new_project_folder(FolderNumberingOptions(), root.value(), name, true).ok();
-  }));
+  ASSERT_TRUE(
+      run_program_once(renamed, [&] { return rename_site_and_make_another(library, "Renamed", by_file_manager); }));
   EXPECT_EQ(renamed.progress, "Finished");
   EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
   EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed/" + north)) << ::testing::PrintToString(files_under(server));
@@ -2210,14 +2216,7 @@ TEST_F(SyncRoad, AFolderRenamedOntoAKeptNameTakesTheUsersNextNameAfterANewFolder
   ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
   const std::string north = dirs["North"], south = dirs["South"];
   Seen kept;
-  ASSERT_TRUE(run_program_once(kept, [&] {
-    VNResult<std::shared_ptr<ProjectFolder>> site = ProjectFolder::open(Path(library + "/Site"), false);
-    if (!site.ok() || RenameFolderLogic(site.value(), "server-dir.cache").rename().status != RenameResult::done)
-      return false;
-    VNResult<std::shared_ptr<ProjectFolder>> root = ProjectFolder::open(Path(library), false);
-    std::string name = "Site";
-    return root.ok() && create_new_project_folder(FolderNumberingOptions(), root.value(), name, true).ok();
-  }));
+  ASSERT_TRUE(run_program_once(kept, [&] { return rename_site_and_make_another(library, "server-dir.cache", false); }));
   EXPECT_EQ(kept.progress, "Finished (1 errors)");
   ASSERT_EQ(kept.errors.size(), 1u);
   EXPECT_NE(kept.errors.front().find("server-dir.cache"), std::string::npos) << kept.errors.front();
