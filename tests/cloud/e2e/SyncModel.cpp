@@ -667,6 +667,8 @@ std::set<int64_t> SyncModel::save_times_held(const std::string& id) const {
     for (const nlohmann::json& b : live_bundles(d))
       if (b["id"] == id)
         out.insert(saved_at(annotation_of(Path((library / raw_path(library, b["path"]) / kAnnotationName).string()))));
+    const auto deleted = deleted_version_.find({d, id});
+    if (deleted != deleted_version_.end()) out.insert(deleted->second.saved);
   }
   return out;
 }
@@ -678,8 +680,9 @@ std::string SyncModel::stale_copy(const Path& annotation) {
   document["elements"] = nlohmann::json::array();
   // Older as the sync tells versions: every save moves this time on, so a
   // copy of another content at an earlier time is one no save ever made,
-  // unless a device's copy of the photo was saved at that very time: there
-  // it reads as that version. It steps back past those.
+  // unless a device's copy of the photo was saved at that very time, or the
+  // version a user deleted: there it reads as that version. It steps back
+  // past those.
   if (document["last-modification"].is_number_unsigned() && document["last-modification"].get<uint64_t>() > 0) {
     const std::set<int64_t> held = save_times_held(document.value("id", ""));
     int64_t time = static_cast<int64_t>(document["last-modification"].get<uint64_t>()) - 1;

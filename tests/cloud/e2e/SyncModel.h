@@ -125,7 +125,8 @@ class SyncModel {
   bool take_away(const Path& file, const std::string& where);
   // The bytes of an older annotation of the bundle, retitled, its elements gone.
   std::string stale_copy(const Path& annotation);
-  // The save times of the devices' live copies of the photo id.
+  // The save times of the devices' live copies of the photo id, and of the
+  // versions of it their users deleted.
   std::set<int64_t> save_times_held(const std::string& id) const;
   bool foreign_annotation_away();
   bool foreign_loose_picture();

@@ -1082,6 +1082,11 @@ const OnceFound kOnceFound[] = {
      "name: pushed, the new folder wrote its record over the waiting one's, so once the user renamed the waiting "
      "folder again it read as new on both sides, the server's name stood, and the library took a free name of it",
      4, 48},
+    {Backend::filesystem, 101593,
+     "(a fault of the model) an older copy of an annotation another system put beside a photo, which a device "
+     "then pulled alone after the annotation went: the copy's time, stepped back from the annotation's, could meet "
+     "the time of the version another device's user had deleted, and the model took it for that version",
+     4, 48},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "
