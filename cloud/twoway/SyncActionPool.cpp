@@ -251,7 +251,7 @@ std::shared_ptr<RemoteStorage> SyncActionPool::get_storage() const {
 void SyncActionPool::create_actions(const SyncEntityTree& local, const SyncEntityTree& remote,
                                     const std::shared_ptr<SyncStateDatabase>& state,
                                     const TwoWaySyncerOptions& options, const CompanyAccessSnapshot& access) {
-  find_moved_folders(local, remote);
+  find_moved_folders(local, remote, state.get());
   // About one action per entry of the larger side: grown one by one, the vector moves every action many times.
   mActions.reserve(mActions.size() + std::max(local.get_entries().size(), remote.get_entries().size()) + 1);
   add_actions(local.mRoot, remote.mRoot, state, options);
@@ -312,7 +312,8 @@ void SyncActionPool::add_pair(TwoWaySyncAction pair, const std::shared_ptr<SyncS
   }
 }
 
-void SyncActionPool::find_moved_folders(const SyncEntityTree& local, const SyncEntityTree& remote) {
+void SyncActionPool::find_moved_folders(const SyncEntityTree& local, const SyncEntityTree& remote,
+                                        const SyncStateDatabase* state) {
   // The described folders whose id each tree holds once: such a folder of
   // one side alone in its folder pair is the other's of the id, moved there.
   moved_folders_.clear();
@@ -328,6 +329,26 @@ void SyncActionPool::find_moved_folders(const SyncEntityTree& local, const SyncE
     if (described(e) && ++count[e->mId].second == 1) moved_folders_[e->mId].second = e;
   for (const auto& [id, n] : count)
     if (n.first != 1 || n.second != 1) moved_folders_.erase(id);
+  // A server folder whose record names a library folder the pull described,
+  // of that folder's id, pairs with that one by its record: it is not the
+  // library's folder of its id moved there. When another device's copy pass
+  // renewed that folder's namesake at its old place, which this library's
+  // folder of the id pairs with by its record too, taken for moved that
+  // folder would leave its namesake to come as new, and be held back as
+  // gone from the server for a run.
+  if (!state) return;
+  std::vector<std::string> described_here;
+  for (const auto& [id, sides] : moved_folders_) {
+    const std::optional<SyncStateItem> item = state->find_item_by_remote_path(sides.second->mPath);
+    if (!item || item->path == sides.first->mPath) continue;
+    const std::shared_ptr<SyncEntity> there = local.find_entry(item->path);
+    // Of that folder's id, or of none (the server's folder had none when the
+    // pull described it): not a record the user's rename left to a new folder.
+    if (there && there->mType == SyncEntity::kTypeFolder && there->mUntouchedDescription &&
+        (item->id.empty() || item->id == there->mId) && !moved_folders_.count(there->mId))
+      described_here.push_back(id);
+  }
+  for (const std::string& id : described_here) moved_folders_.erase(id);
 }
 
 bool SyncActionPool::wait_for_moved_folder(const std::shared_ptr<SyncEntity>& local,

@@ -159,8 +159,10 @@ class SyncActionPool {
   const std::vector<TwoWaySyncAction>& get_actions() const { return mActions; }
 
  private:
-  // Notes the described folders each tree holds once by id (moved_folders_).
-  void find_moved_folders(const SyncEntityTree& local, const SyncEntityTree& remote);
+  // Notes the described folders each tree holds once by id (moved_folders_),
+  // but for a server folder that state pairs with a folder the pull described.
+  void find_moved_folders(const SyncEntityTree& local, const SyncEntityTree& remote,
+                          const SyncStateDatabase* state);
   // For a folder of one side alone in its folder pair whose id the other
   // side holds elsewhere: waits for that side (true), or, when it waited
   // already, appends the pair of both with the side to move and what is

@@ -1087,6 +1087,18 @@ const OnceFound kOnceFound[] = {
      "then pulled alone after the annotation went: the copy's time, stepped back from the annotation's, could meet "
      "the time of the version another device's user had deleted, and the model took it for that version",
      4, 48},
+    {Backend::filesystem, 98618,
+     "a folder a device moved into another while another system took the server folder's description away: the "
+     "device pushed it anew at its new place under its id, so once the description came back the copy pass "
+     "renewed the one made anew, and a device that had pulled both took that for the folder of the id moved and "
+     "held it back as gone from the server for a run",
+     4, 48},
+    {Backend::filesystem, 123658,
+     "a folder another system moved into another and took the description from, while a device pushed it anew "
+     "at its old place for a copy its user had made in it: once the description came back the copy pass renewed "
+     "the one made anew, and the devices that had pulled both took that for the folder of the id moved and held "
+     "it back as gone from the server for a run",
+     4, 24},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "

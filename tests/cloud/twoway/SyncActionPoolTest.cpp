@@ -866,6 +866,22 @@ TEST(SyncActionPool, AFolderWhoseIdThePairOfAnotherCarriesPairsWithItsNamesake) 
        [](SyncTreeBuilder& t) { t.folder("F8", "w2", 20).bundle("F8/Hut", "bh", 10).folder("Work", "w", 10); },
        {of_id(item("F8", 10), "w"), of_id(item("F8/Hut", 10), "bh"), of_id(item("Work", 5), "d")},
        {"|", "Work|Work", "F8|F8", "F8/Hut|F8/Hut"}},
+      // Another system moved Site into Scans and took its description away;
+      // the pull described it here, another device pushed Site anew, and the
+      // description came back with Site's id; the copy pass renewed Site.
+      {"the same, the folder the pull described inside another folder",
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s", 10).bundle("Site/Copy", "bc", 10).folder("Scans", "c", 5);
+         t.folder("Scans/Moved", "d", 5);
+         t.at("Scans/Moved")->mUntouchedDescription = true;
+       },
+       [](SyncTreeBuilder& t) {
+         t.folder("Site", "s2", 20).bundle("Site/Copy", "bc", 10).folder("Scans", "c", 5);
+         t.folder("Scans/Moved", "s", 20);
+       },
+       {of_id(item("Site", 10), "s"), of_id(item("Site/Copy", 10), "bc"), of_id(item("Scans", 5), "c"),
+        item("Scans/Moved", 5)},
+       {"|", "Scans|Scans", "Scans/Moved|Scans/Moved", "Site|Site", "Site/Copy|Site/Copy"}},
       // The library held the folder twice, one pulled where another device
       // made it again; the server's copy pass renewed the other.
       {"the id's server folder recorded for another folder the user deleted here",
