@@ -42,6 +42,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -2169,6 +2170,63 @@ TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderRenamedHereWentO
   VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Renamed/" + north);
   ASSERT_TRUE(kept.ok()) << ::testing::PrintToString(files_under(library));
   EXPECT_NE(kept.value()->get_deletion_timestamp(), 0);
+  EXPECT_EQ(check_trees({server}), "");
+}
+
+// Another system moves the server's Site into Scans and takes its
+// description, while another computer makes Site again there for a photo
+// of its own. The library follows North and South into the moved folder,
+// which it describes, and pulls the new photo into its Site. Once the
+// description is back, both server folders carry Site's id: the copy pass
+// gives the server's Site one of its own, which the library takes over its
+// Site, named once, and no run holds Site back as gone from the server.
+TEST_F(SyncRoad, AFolderMadeAgainWhereAnotherSystemMovedItTakesTheIdItsServerCopyGetsOnceTheDescriptionIsBack) {
+  const std::string library = path("library");
+  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}, {"Scans", {}}});
+  ASSERT_FALSE(server.empty());
+  const std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
+  ASSERT_EQ(dirs.size(), 2u);
+  const std::string north = dirs.at("North"), south = dirs.at("South");
+  std::filesystem::rename(server + "/Site", server + "/Scans/Moved");
+  QFile taken(QString::fromStdString(server + "/Scans/Moved/project.ifd"));
+  ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+  const QByteArray description = taken.readAll();
+  taken.close();
+  ASSERT_TRUE(taken.remove());
+  std::filesystem::create_directories(server + "/Site/Copy");
+  const auto write = [](const std::string& file, const QByteArray& bytes) {
+    QFile out(QString::fromStdString(file));
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+  };
+  ASSERT_TRUE(write(server + "/Site/project.ifd", description));
+  std::filesystem::copy_file(server + "/Scans/Moved/" + north + "/image.jpg", server + "/Site/Copy/image.jpg");
+  QFile annotation(QString::fromStdString(server + "/Scans/Moved/" + north + "/annotation.vnm"));
+  ASSERT_TRUE(annotation.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(write(server + "/Site/Copy/annotation.vnm", with_new_id(annotation.readAll())));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen followed;
+  ASSERT_TRUE(run_program_once(followed, [] { return true; }));
+  EXPECT_EQ(followed.progress, "Finished") << ::testing::PrintToString(followed.errors);
+  for (const std::string& bundle : {"Scans/Moved/" + north, "Scans/Moved/" + south, std::string("Site/Copy")})
+    EXPECT_TRUE(std::filesystem::is_directory(library + "/" + bundle)) << bundle << " " << ::testing::PrintToString(files_under(library));
+  ASSERT_TRUE(write(server + "/Scans/Moved/project.ifd", description));
+  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
+  Seen renewed;
+  ASSERT_TRUE(run_program_once(renewed, [] { return true; }));
+  ASSERT_EQ(renewed.errors.size(), 1u) << ::testing::PrintToString(renewed.errors);
+  EXPECT_NE(renewed.errors.front().find("The server's folder 'Site' carries the id of the folder 'Scans/Moved' there; "
+                                        "it now syncs as a folder of its own."),
+            std::string::npos)
+      << renewed.errors.front();
+  Seen settled;
+  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
+  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
+  const std::map<std::string, std::string> folders = folder_descriptions(library);
+  EXPECT_EQ(folder_descriptions(server), folders);
+  std::set<std::string> folder_ids;
+  for (const auto& [folder, id_and_title] : folders) folder_ids.insert(id_and_title.substr(0, id_and_title.find(' ')));
+  EXPECT_EQ(folder_ids.size(), folders.size()) << ::testing::PrintToString(folders);
+  EXPECT_TRUE(std::filesystem::is_directory(library + "/Site/Copy"));
   EXPECT_EQ(check_trees({server}), "");
 }
 
