@@ -331,11 +331,10 @@ void SyncActionPool::find_moved_folders(const SyncEntityTree& local, const SyncE
     if (n.first != 1 || n.second != 1) moved_folders_.erase(id);
   // A server folder whose record names a library folder the pull described,
   // of that folder's id, pairs with that one by its record: it is not the
-  // library's folder of its id moved there. When another device's copy pass
-  // renewed that folder's namesake at its old place, which this library's
-  // folder of the id pairs with by its record too, taken for moved that
-  // folder would leave its namesake to come as new, and be held back as
-  // gone from the server for a run.
+  // library's folder of its id moved there. When the copy pass renewed the
+  // folder another device made again at the old place, taken for moved the
+  // library's folder would leave that one to come as new, and be held back
+  // as gone from the server for a run.
   if (!state) return;
   std::vector<std::string> described_here;
   for (const auto& [id, sides] : moved_folders_) {
@@ -679,6 +678,16 @@ bool SyncActionPool::library_moved(const SyncEntity& local, const SyncEntity& re
   return item && item->path != local.mPath && item->remote_path == remote.mPath;
 }
 
+bool SyncActionPool::moved_out_of_recorded_folder(const SyncEntity& local, const SyncEntity& remote,
+                                                  const SyncStateDatabase& state) {
+  const std::optional<SyncStateItem> item = state.find_item_by_path(local.mPath);
+  if (!item || item->remote_path != remote.mPath || remote.mPath.get_parent().empty()) return false;
+  // The record of the server folder holding it follows that folder's
+  // library renames: elsewhere than the photo's folder, the photo moved.
+  const std::optional<SyncStateItem> folder = state.find_item_by_remote_path(remote.mPath.get_parent());
+  return folder && folder->path != local.mPath.get_parent();
+}
+
 void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncStateDatabase>& state,
                                                    const TwoWaySyncerOptions& options) {
   // A library bundle left alone in its folder pair is one entry with the
@@ -705,7 +714,8 @@ void SyncActionPool::join_bundles_paired_elsewhere(const std::shared_ptr<SyncSta
     if (get_remote_path(local_parent) != remote_parent || get_local_path(remote_parent) != local_parent) {
       // Only a move in the library onto a server entry still where it was
       // goes to the server; otherwise the server's place, pushed first, stands.
-      const bool moved_here = library_moved(local, remote, *state);
+      const bool moved_here =
+          library_moved(local, remote, *state) || moved_out_of_recorded_folder(local, remote, *state);
       pair.mFollow = moved_here ? TwoWaySyncAction::Follow::server : TwoWaySyncAction::Follow::library;
       if (moved_here && pair.mAction == SyncAction::NOP) {
         pair.mAction = SyncAction::PUSH_UPDATE;

@@ -186,6 +186,12 @@ class SyncActionPool {
   // Whether the pair of local and remote is a move the library made onto a
   // server entry still where the state records it (the server follows).
   static bool library_moved(const SyncEntity& local, const SyncEntity& remote, const SyncStateDatabase& state);
+  // Whether the pair of local and remote, each at its recorded path but in
+  // folders that do not pair, left the library folder it was recorded in
+  // (the user renamed that folder and moved it into a new one of the old
+  // name): the library moved it, and the server follows.
+  static bool moved_out_of_recorded_folder(const SyncEntity& local, const SyncEntity& remote,
+                                           const SyncStateDatabase& state);
   // A server entry alone in a folder pair the server renamed, of the id of
   // the record at its library place (or under its library folder's recorded
   // path), where the user deleted the entry: the record follows it there,

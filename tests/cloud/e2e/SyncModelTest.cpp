@@ -1099,6 +1099,12 @@ const OnceFound kOnceFound[] = {
      "the one made anew, and the devices that had pulled both took that for the folder of the id moved and held "
      "it back as gone from the server for a run",
      4, 24},
+    {Backend::filesystem, 133860,
+     "a folder a device's user renamed onto a name the sync keeps, then moved its photo into a new folder of "
+     "the old name: at its recorded place on both sides, the photo lay in folders that no longer paired, and the "
+     "library followed the server's, so once the user renamed the kept folder the photo went back into it and "
+     "the new folder stood empty everywhere",
+     4, 24},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "

@@ -1838,6 +1838,44 @@ TEST(SyncActionPool, AHeldFolderKeepsItsRecordFromANewFolderAtItsOldPlace) {
   EXPECT_FALSE(state->find_item_by_path(Path("Work")));
 }
 
+// A photo at its recorded place on both sides whose folders no longer
+// pair: the side whose folder there is no longer the one it was recorded
+// in moved it, and the other follows. Here the user renamed Work to Kept
+// and moved Hut into a new Work; on the server another system did the same.
+TEST(SyncActionPool, APhotoBetweenFoldersThatNoLongerPairFollowsTheSideThatMovedIt) {
+  using Build = std::function<void(SyncTreeBuilder&)>;
+  const Build kept_and_new_work = [](SyncTreeBuilder& t) {
+    t.folder("Kept", "fw", 5).folder("Work", "fn", 9).bundle("Work/Hut", "bh", 5);
+  };
+  const Build work = [](SyncTreeBuilder& t) { t.folder("Work", "fw", 5).bundle("Work/Hut", "bh", 5); };
+  // As the library's change listener leaves it: moved, recorded at Work.
+  SyncStateItem renamed = of_id(item("Kept", 5, "Work"), "fw");
+  renamed.local_path = Path("Work");
+  const struct {
+    std::string name;
+    Build local, remote;
+    std::vector<SyncStateItem> records;
+    std::string want;  // Hut's row of the plan
+  } rows[] = {
+      {"moved in the library", kept_and_new_work, work,
+       {renamed, item_of_id("Work/Hut", "bh")}, "Work/Hut|Work/Hut|PUSH_UPDATE|1|server follows"},
+      {"moved on the server", work, kept_and_new_work,
+       {of_id(item("Work", 5), "fw"), item_of_id("Work/Hut", "bh")}, "Work/Hut|Work/Hut|NOP|0|library follows"},
+  };
+  for (const auto& row : rows) {
+    SyncTreeBuilder local, remote;
+    row.local(local);
+    row.remote(remote);
+    SyncActionPool pool;
+    pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
+                        CompanyAccessSnapshot());
+    const std::vector<std::string> plan = plan_rows(pool);
+    const auto hut = std::find_if(plan.begin(), plan.end(), [](const std::string& r) { return r.find("Hut") != std::string::npos; });
+    ASSERT_NE(hut, plan.end()) << row.name;
+    EXPECT_EQ(*hut, row.want) << row.name << ": " << ::testing::PrintToString(plan);
+  }
+}
+
 // A library bundle pushed as new while the server holds a bundle of its id
 // that the run leaves out would stand twice there: it waits, named.
 TEST(SyncActionPool, APushWaitsWhileTheServerHoldsItsIdWhereTheRunDoesNotSync) {
