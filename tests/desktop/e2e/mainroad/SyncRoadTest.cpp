@@ -2266,15 +2266,23 @@ INSTANTIATE_TEST_SUITE_P(Made, SyncRoadNewNamesake, ::testing::Bool(),
 // leaves out, and makes a new folder named Site; later the user renames the
 // first one again. The new Site goes up under a free name, and the next run
 // takes the user's new name to the server: the waiting folder kept its
-// record through the new one's push.
-TEST_F(SyncRoad, AFolderRenamedOntoAKeptNameTakesTheUsersNextNameAfterANewFolderTookItsOldOne) {
+// record through the new one's push. A photo the user moved into the new
+// Site stays there, and its server copy follows it into Site-2: at its
+// recorded place on both sides, it left the folder it was recorded in.
+class SyncRoadKeptName : public SyncRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncRoadKeptName, AFolderRenamedOntoAKeptNameTakesTheUsersNextNameAfterANewFolderTookItsOldOne) {
+  const bool north_moved = GetParam();  // the user moves North into the new Site
   const std::string library = path("library");
   std::map<std::string, std::string> dirs;
   const std::string server = first_sync_of_north_and_south(library, dirs);
   ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
   const std::string north = dirs["North"], south = dirs["South"];
   Seen kept;
-  ASSERT_TRUE(run_program_once(kept, [&] { return rename_site_and_make_another(library, "server-dir.cache", false); }));
+  ASSERT_TRUE(run_program_once(kept, [&] {
+    return rename_site_and_make_another(library, "server-dir.cache", false) &&
+           (!north_moved || move_entry(library + "/server-dir.cache/" + north, library + "/Site"));
+  }));
   EXPECT_EQ(kept.progress, "Finished (1 errors)");
   ASSERT_EQ(kept.errors.size(), 1u);
   EXPECT_NE(kept.errors.front().find("server-dir.cache"), std::string::npos) << kept.errors.front();
@@ -2283,11 +2291,18 @@ TEST_F(SyncRoad, AFolderRenamedOntoAKeptNameTakesTheUsersNextNameAfterANewFolder
   ASSERT_TRUE(run_program_renaming(renamed, library + "/server-dir.cache", "Renamed"));
   EXPECT_EQ(renamed.progress, "Finished");
   EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
-  EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed/" + north)) << ::testing::PrintToString(files_under(server));
+  const std::string north_on_server = (north_moved ? "/Site-2/" : "/Renamed/") + north;
+  const std::string north_here = (north_moved ? "/Site/" : "/Renamed/") + north;
+  EXPECT_TRUE(std::filesystem::is_directory(server + north_on_server)) << ::testing::PrintToString(files_under(server));
   EXPECT_TRUE(std::filesystem::is_directory(server + "/Renamed/" + south));
-  EXPECT_TRUE(std::filesystem::is_directory(library + "/Renamed/" + north)) << ::testing::PrintToString(files_under(library));
+  EXPECT_TRUE(std::filesystem::is_directory(library + north_here)) << ::testing::PrintToString(files_under(library));
   EXPECT_EQ(check_trees({server}), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Made, SyncRoadKeptName, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "APhotoMovedIntoTheNewOne" : "ThePhotosLeftInIt";
+                         });
 
 // The user deletes the folder Inner here while another system renames Site
 // to F2 on the server and another computer adds the photo Added to Inner
