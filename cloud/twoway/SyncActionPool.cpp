@@ -910,19 +910,22 @@ void SyncActionPool::take_server_deletions_into_folders_moved_here(const SyncEnt
       if (paired) item = state->find_item_by_remote_path(get_remote_path(place));
       else if (!emptied_into_undescribed.count(place.get_parent().to_string()) || on_server.count(entry->mId)) continue;
       // The server folder renamed since (its records follow at a run): the
-      // record names the folder's old server place. So it does when that
-      // place is gone and nothing pairs with the folder, while what else it
-      // held went into a server folder without description (another system
-      // moved it and took that): the folder goes up anew, but what another
-      // device deleted in it stays deleted.
+      // record names the folder's old server place. So it does when nothing
+      // pairs with the folder, while what else it held went into a server
+      // folder without description (another system moved it and took that,
+      // or only took it, and a folder the library made took the old place):
+      // the folder goes up anew, but what another device deleted in it
+      // stays deleted. Not while another folder stands at that place.
       Path unused;
       if (!item) item = record_from_old_server_place(local, state, place, place.get_last_part(), unused);
       // Or the server spells the name its own way (North_copy for North
       // copy): the record of the name stands under the folder's old place.
       if (!item && paired) item = record_under_folders_old_place(local, *state, place);
+      const std::shared_ptr<SyncEntity> old_folder =
+          item && !paired ? remote.find_entry(item->remote_path.get_parent()) : nullptr;
       if (!item || item->id != entry->mId || item->path == place || item->path.empty() ||
           local.find_entry(item->path) || remote.find_entry(item->remote_path) ||
-          (!paired && remote.find_entry(item->remote_path.get_parent())))
+          (old_folder && (!old_folder->mId.empty() || old_folder->mListError)))
         continue;
       state->rebase_paths(item->path, place);
       records_taken_here_.emplace_back(place, item->path);

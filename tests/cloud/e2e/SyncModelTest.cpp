@@ -1105,6 +1105,11 @@ const OnceFound kOnceFound[] = {
      "library followed the server's, so once the user renamed the kept folder the photo went back into it and "
      "the new folder stood empty everywhere",
      4, 24},
+    {Backend::filesystem, 134219,
+     "a photo another device deleted in a folder a device renamed while another system took the server "
+     "folder's description and the device's user made a folder of the old name, which paired with the server's: "
+     "the renamed folder went up anew with the deleted photo, and the device that deleted it pulled it back",
+     4, 24},
     {Backend::filesystem, 124954,
      "a folder a device renamed while a user's move there made a new folder of the old name: the record of the "
      "old name paired the new folder with the server's, so the renamed one paired by its name with another "

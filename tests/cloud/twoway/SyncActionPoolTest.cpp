@@ -555,6 +555,9 @@ TEST(SyncActionPool, ADeletionOnTheServerFollowsItsEntryInAFolderTheLibraryMoved
       {"the same, the photo edited here since", "B", false, 20, "n", {"B/North|-|PUSH_NEW|3"}, "M", false},
       {"the same, the photo there too, in that folder damaged", "B", false, 10, "n", {"B/North|-|PUSH_NEW|1|skip"}, "M",
        false, true},
+      // Or another system only took its description there.
+      {"a photo, its folder renamed here while another system took the server's description", "B", false, 10, "n",
+       {"B/North|-|DELETE_LOCAL|2"}, "A", false},
       // Gone with all it held (deleted there): the folder comes back whole.
       {"a photo, its folder renamed here while the server's went with what it held", "B", false, 10, "n",
        {"B/North|-|PUSH_NEW|1"}, ""},
