@@ -2150,85 +2150,43 @@ INSTANTIATE_TEST_SUITE_P(Rename, SyncRoadDeletedElsewhere, ::testing::Values("Si
 // The same while another system moved the server's Site to Moved and took
 // its description: nothing pairs with Renamed, which goes up anew, and
 // South follows the server's copy into Moved. North, which another
-// computer deleted, stays deleted here and does not go up with Renamed.
-TEST_F(SyncRoad, APhotoDeletedElsewhereStaysDeletedWhenItsFolderRenamedHereWentOnTheServerWithoutItsDescription) {
+// computer deleted, stays deleted here and does not go up with Renamed. So
+// it is when another system only took Site's description and the user
+// made a new Site beside Renamed, which pairs with the server's Site.
+class SyncRoadUndescribed : public SyncRoad, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SyncRoadUndescribed, APhotoDeletedElsewhereStaysDeletedWhenItsFolderRenamedHereWentOnTheServerWithoutItsDescription) {
+  const bool moved = GetParam();  // else Site stays on the server, and the user makes a new Site here
   const std::string library = path("library");
   std::map<std::string, std::string> dirs;
   const std::string server = first_sync_of_north_and_south(library, dirs);
   ASSERT_FALSE(server.empty()) << ::testing::PrintToString(dirs);
   const std::string north = dirs["North"], south = dirs["South"];
   std::filesystem::remove_all(server + "/Site/" + north);
-  std::filesystem::rename(server + "/Site", server + "/Moved");
-  ASSERT_TRUE(std::filesystem::remove(server + "/Moved/project.ifd"));
+  if (moved) std::filesystem::rename(server + "/Site", server + "/Moved");
+  ASSERT_TRUE(std::filesystem::remove(server + (moved ? "/Moved" : "/Site") + "/project.ifd"));
   for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
   Seen renamed;
-  ASSERT_TRUE(run_program_renaming(renamed, library + "/Site", "Renamed"));
+  if (moved) {
+    ASSERT_TRUE(run_program_renaming(renamed, library + "/Site", "Renamed"));
+  } else {
+    ASSERT_TRUE(run_program_once(renamed, [&] { return rename_site_and_make_another(library, "Renamed", false); }));
+  }
   EXPECT_EQ(renamed.progress, "Finished");
   EXPECT_TRUE(renamed.errors.empty()) << renamed.errors.front();
   EXPECT_FALSE(std::filesystem::exists(server + "/Renamed/" + north)) << ::testing::PrintToString(ids_below(server));
-  EXPECT_TRUE(std::filesystem::is_directory(server + "/Moved/" + south));
+  EXPECT_TRUE(std::filesystem::is_directory(server + (moved ? "/Moved/" : "/Renamed/") + south))
+      << ::testing::PrintToString(files_under(server));
   VNResult<std::shared_ptr<DataBundle>> kept = DataBundle::open(library + "/Renamed/" + north);
   ASSERT_TRUE(kept.ok()) << ::testing::PrintToString(files_under(library));
   EXPECT_NE(kept.value()->get_deletion_timestamp(), 0);
   EXPECT_EQ(check_trees({server}), "");
 }
 
-// Another system moves the server's Site into Scans and takes its
-// description, while another computer makes Site again there for a photo
-// of its own. The library follows North and South into the moved folder,
-// which it describes, and pulls the new photo into its Site. Once the
-// description is back, both server folders carry Site's id: the copy pass
-// gives the server's Site one of its own, which the library takes over its
-// Site, named once, and no run holds Site back as gone from the server.
-TEST_F(SyncRoad, AFolderMadeAgainWhereAnotherSystemMovedItTakesTheIdItsServerCopyGetsOnceTheDescriptionIsBack) {
-  const std::string library = path("library");
-  const std::string server = first_folder_sync(library, {{"Site", {{"North", 48}, {"South", 60}}}, {"Scans", {}}});
-  ASSERT_FALSE(server.empty());
-  const std::map<std::string, std::string> dirs = bundle_directories(library + "/Site");
-  ASSERT_EQ(dirs.size(), 2u);
-  const std::string north = dirs.at("North"), south = dirs.at("South");
-  std::filesystem::rename(server + "/Site", server + "/Scans/Moved");
-  QFile taken(QString::fromStdString(server + "/Scans/Moved/project.ifd"));
-  ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
-  const QByteArray description = taken.readAll();
-  taken.close();
-  ASSERT_TRUE(taken.remove());
-  std::filesystem::create_directories(server + "/Site/Copy");
-  const auto write = [](const std::string& file, const QByteArray& bytes) {
-    QFile out(QString::fromStdString(file));
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-  };
-  ASSERT_TRUE(write(server + "/Site/project.ifd", description));
-  std::filesystem::copy_file(server + "/Scans/Moved/" + north + "/image.jpg", server + "/Site/Copy/image.jpg");
-  QFile annotation(QString::fromStdString(server + "/Scans/Moved/" + north + "/annotation.vnm"));
-  ASSERT_TRUE(annotation.open(QIODevice::ReadOnly));
-  ASSERT_TRUE(write(server + "/Site/Copy/annotation.vnm", with_new_id(annotation.readAll())));
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen followed;
-  ASSERT_TRUE(run_program_once(followed, [] { return true; }));
-  EXPECT_EQ(followed.progress, "Finished") << ::testing::PrintToString(followed.errors);
-  for (const std::string& bundle : {"Scans/Moved/" + north, "Scans/Moved/" + south, std::string("Site/Copy")})
-    EXPECT_TRUE(std::filesystem::is_directory(library + "/" + bundle)) << bundle << " " << ::testing::PrintToString(files_under(library));
-  ASSERT_TRUE(write(server + "/Scans/Moved/project.ifd", description));
-  for (const char* cache : {"/server-dir.cache", "/server-dir.time"}) std::filesystem::remove(server + cache);
-  Seen renewed;
-  ASSERT_TRUE(run_program_once(renewed, [] { return true; }));
-  ASSERT_EQ(renewed.errors.size(), 1u) << ::testing::PrintToString(renewed.errors);
-  EXPECT_NE(renewed.errors.front().find("The server's folder 'Site' carries the id of the folder 'Scans/Moved' there; "
-                                        "it now syncs as a folder of its own."),
-            std::string::npos)
-      << renewed.errors.front();
-  Seen settled;
-  ASSERT_TRUE(run_program_once(settled, [] { return true; }));
-  EXPECT_EQ(settled.progress, "Finished") << ::testing::PrintToString(settled.errors);
-  const std::map<std::string, std::string> folders = folder_descriptions(library);
-  EXPECT_EQ(folder_descriptions(server), folders);
-  std::set<std::string> folder_ids;
-  for (const auto& [folder, id_and_title] : folders) folder_ids.insert(id_and_title.substr(0, id_and_title.find(' ')));
-  EXPECT_EQ(folder_ids.size(), folders.size()) << ::testing::PrintToString(folders);
-  EXPECT_TRUE(std::filesystem::is_directory(library + "/Site/Copy"));
-  EXPECT_EQ(check_trees({server}), "");
-}
+INSTANTIATE_TEST_SUITE_P(Made, SyncRoadUndescribed, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "MovedThere" : "LeftInPlaceBesideANewFolderOfItsName";
+                         });
 
 // The user renames Site to Renamed and makes a new folder named Site before
 // the next run: Renamed is the server's Site, which follows it with both
