@@ -96,6 +96,19 @@ std::vector<std::string> plan_rows(const SyncActionPool& pool) {
   return rows;
 }
 
+// The plan rows of the library tree local makes against the server tree
+// remote makes, over the records, with both delete options on.
+std::vector<std::string> plan_of(const std::function<void(SyncTreeBuilder&)>& local,
+                                 const std::function<void(SyncTreeBuilder&)>& remote,
+                                 const std::vector<SyncStateItem>& records) {
+  SyncTreeBuilder library, server;
+  local(library);
+  remote(server);
+  SyncActionPool pool;
+  pool.create_actions(library.tree(), server.tree(), state_with(records), options(true, true), CompanyAccessSnapshot());
+  return plan_rows(pool);
+}
+
 // Meets the server error entities of met (path, time) one run after the
 // other, each as the tree remote holds it now (a folder that cannot be
 // listed as such), those of flipped the other way.
@@ -907,15 +920,10 @@ TEST(SyncActionPool, AFolderWhoseIdThePairOfAnotherCarriesPairsWithItsNamesake) 
        {"|", "F2|Work", "F2/Hut|Work/Hut", "Work|-", "Work/P|-"}},
   };
   for (const auto& row : rows) {
-    SyncTreeBuilder local, remote;
-    row.local(local);
-    row.remote(remote);
-    SyncActionPool pool;
-    pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
-                        CompanyAccessSnapshot());
+    const std::vector<std::string> plan = plan_of(row.local, row.remote, row.records);
     std::vector<std::string> pairs;
-    for (const std::string& r : plan_rows(pool)) pairs.push_back(r.substr(0, r.find('|', r.find('|') + 1)));
-    EXPECT_EQ(pairs, row.want) << row.name << ": " << ::testing::PrintToString(plan_rows(pool));
+    for (const std::string& r : plan) pairs.push_back(r.substr(0, r.find('|', r.find('|') + 1)));
+    EXPECT_EQ(pairs, row.want) << row.name << ": " << ::testing::PrintToString(plan);
   }
 }
 
@@ -1866,14 +1874,9 @@ TEST(SyncActionPool, APhotoBetweenFoldersThatNoLongerPairFollowsTheSideThatMoved
        {of_id(item("Work", 5), "fw"), item_of_id("Work/Hut", "bh")}, "Work/Hut|Work/Hut|NOP|0|library follows"},
   };
   for (const auto& row : rows) {
-    SyncTreeBuilder local, remote;
-    row.local(local);
-    row.remote(remote);
-    SyncActionPool pool;
-    pool.create_actions(local.tree(), remote.tree(), state_with(row.records), options(true, true),
-                        CompanyAccessSnapshot());
-    const std::vector<std::string> plan = plan_rows(pool);
-    const auto hut = std::find_if(plan.begin(), plan.end(), [](const std::string& r) { return r.find("Hut") != std::string::npos; });
+    const std::vector<std::string> plan = plan_of(row.local, row.remote, row.records);
+    const auto hut =
+        std::find_if(plan.begin(), plan.end(), [](const std::string& r) { return r.find("Hut") != std::string::npos; });
     ASSERT_NE(hut, plan.end()) << row.name;
     EXPECT_EQ(*hut, row.want) << row.name << ": " << ::testing::PrintToString(plan);
   }
